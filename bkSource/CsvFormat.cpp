@@ -30,6 +30,21 @@ std::string Trim(const std::string& text) {
 
 std::string UpperCase(const std::string& utf8) { return Cp1251UpperCase(Utf8ToCp1251(utf8)); }
 
+// Every line break of the note becomes " ~ ". The program stores CR LF, but notes written by other
+// programs may hold a bare LF or CR, and any of them left in the value would end the CSV line.
+std::string NoteBreaksEncoded(const std::string& note) {
+  std::string text;
+  for (std::size_t i = 0; i < note.size(); ++i) {
+    if (note[i] != '\r' && note[i] != '\n') {
+      text += note[i];
+      continue;
+    }
+    if (note[i] == '\r' && i + 1 < note.size() && note[i + 1] == '\n') ++i;
+    text += kNoteBreak;
+  }
+  return text;
+}
+
 bool HasNonAscii(const std::string& bytes) {
   for (const char c : bytes) {
     if (static_cast<unsigned char>(c) >= 0x80) return true;
@@ -40,7 +55,7 @@ bool HasNonAscii(const std::string& bytes) {
 }  // namespace
 
 std::string CsvEncodeValue(const std::string& value, bool isNote) {
-  const std::string text = isNote ? ReplaceAll(value, kLineBreak, kNoteBreak) : value;
+  const std::string text = isNote ? NoteBreaksEncoded(value) : value;
   if (text.find(kSeparator) == std::string::npos && text.find(kQuote) == std::string::npos) {
     return text;
   }

@@ -26,6 +26,22 @@ TEST(CsvFormat, ValuesRoundTripThroughALine) {
   EXPECT_EQ(CsvJoinLine(contacts[1]), "\"Smith; John\";;;;;\"says \"\"hi\"\"\"");
 }
 
+TEST(CsvFormat, EveryLineBreakFormOfANoteStaysOnTheLine) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"a\r\nb", "a ~ b"},       {"a\nb", "a ~ b"},        {"a\rb", "a ~ b"},
+      {"a\n\rb", "a ~  ~ b"},    {"\r\n\r\n", " ~  ~ "}, {"a;\nb", "\"a; ~ b\""},
+  };
+  for (const auto& [note, encoded] : cases) {
+    SCOPED_TRACE(note);
+    EXPECT_EQ(CsvEncodeValue(note, true), encoded);
+    const std::string line = CsvJoinLine({"Anna", "", "", "", "", note});
+    EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos);
+    EXPECT_EQ(CsvSplitLine(line).Name, "Anna");
+  }
+  EXPECT_EQ(CsvSplitLine("Anna;;;;;a ~ b").Note, "a\r\nb");
+  EXPECT_EQ(CsvEncodeValue("a\nb", false), "a\nb");  // only the note is changed
+}
+
 TEST(CsvFormat, SplittingShortLongAndOddLines) {
   TContactTexts three = CsvSplitLine("Anna;111;222");
   EXPECT_EQ(three.Work, "222");

@@ -137,6 +137,19 @@ TEST_F(CsvImportTest, AnExportedBookComesBackWhole) {
                           {"New contacts are added: 5", "Import of contacts", 64, "OK", "Close the message window", "", ""}}));
 }
 
+TEST_F(CsvImportTest, NotesWithAnyLineBreakComeBackAsOneContactWithCrLf) {
+  AddContacts({{"Anna", "", "", "", "", "one\ntwo"},
+               {"Boris", "", "", "", "", "three\rfour"},
+               {"Clara", "", "", "", "", "five\r\nsix"}});
+  chosenFile = (folder / "notes.csv").string();
+  Run<TCsvExport>();
+  Book->Table().EmptyFile();
+  Run<TCsvImport>();
+  EXPECT_EQ(Contacts(), (std::vector<TContactTexts>{{"Anna", "", "", "", "", "one\r\ntwo"},
+                                                    {"Boris", "", "", "", "", "three\r\nfour"},
+                                                    {"Clara", "", "", "", "", "five\r\nsix"}}));
+}
+
 TEST_F(CsvImportTest, HeadersOfEveryLanguageAndBlankLinesAreSkippedAndShortLinesFilled) {
   SelectLanguage(0);  // the program speaks Russian; the file was written in English
   chosenFile = WriteCsv("mixed.csv", {

@@ -160,6 +160,22 @@ TEST_F(BookCtlTest, ExportAndImportRoundTrip) {
   EXPECT_EQ(Run({"list"}).Out, "\"Анна; \"\"Ганна\"\"\";044 123-45-67;;;05.03.1980;two ~ lines\nBoris;;;;;\n");
 }
 
+TEST_F(BookCtlTest, NotesWithAnyLineBreakStayOneContactInListExportAndImport) {
+  // Books written by other programs may hold a bare LF or CR in a note.
+  Run({"add", "Anna", "", "", "", "", "one\ntwo"});
+  Run({"add", "Boris", "", "", "", "", "three\rfour"});
+  Run({"add", "Clara", "", "", "", "", "five\r\nsix\n"});
+  const std::string listed = "Anna;;;;;one ~ two\nBoris;;;;;three ~ four\nClara;;;;;five ~ six ~ \n";
+  EXPECT_EQ(Run({"list"}).Out, listed);
+
+  const std::string exported = (folder / "notes.csv").string();
+  ASSERT_EQ(Run({"export", exported}).Status, 0);
+  std::filesystem::remove(folder / "book.dat");
+  const TRun imported = Run({"import", exported});
+  EXPECT_EQ(imported.Out, "New contacts are added: 3\n");
+  EXPECT_EQ(Run({"list"}).Out, listed);
+}
+
 TEST_F(BookCtlTest, ImportReadsBothEncodingsAndReportsRefusedLines) {
   const std::string lines =
       "Абонент;Домашній;Робочий;Мобільний;Дата;Примітка\r\n"
