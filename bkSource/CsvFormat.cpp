@@ -9,7 +9,6 @@ constexpr char kSeparator = ';';
 constexpr char kQuote = '"';
 const std::string kLineBreak = "\r\n";
 const std::string kNoteBreak = " ~ ";
-const std::string kByteOrderMark = "\xEF\xBB\xBF";
 
 std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
   for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
@@ -43,13 +42,6 @@ std::string NoteBreaksEncoded(const std::string& note) {
     text += kNoteBreak;
   }
   return text;
-}
-
-bool HasNonAscii(const std::string& bytes) {
-  for (const char c : bytes) {
-    if (static_cast<unsigned char>(c) >= 0x80) return true;
-  }
-  return false;
 }
 
 }  // namespace
@@ -116,27 +108,6 @@ bool IsCsvHeader(const std::string& line) {
     if (upper == UpperCase(texts->CsvHeader)) return true;
   }
   return false;
-}
-
-std::vector<std::string> CsvFileLines(const std::string& bytes) {
-  std::string text;
-  if (bytes.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0) {
-    text = bytes.substr(kByteOrderMark.size());
-  } else if (HasNonAscii(bytes) && IsValidUtf8(bytes)) {
-    text = bytes;
-  } else {
-    text = Cp1251ToUtf8(bytes);
-  }
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\r' && text[i] != '\n') continue;
-    lines.push_back(text.substr(start, i - start));
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  if (start < text.size()) lines.push_back(text.substr(start));
-  return lines;
 }
 
 std::string CsvFileLine(const std::string& line) { return Utf8ToCp1251(line) + kLineBreak; }

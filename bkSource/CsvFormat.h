@@ -4,10 +4,10 @@
 // A file is a header line, then one line per contact with six values joined by ";": name, home,
 // work, mobile, birthday, note. A value holding ";" or a double quote is quoted with inner quotes
 // doubled; in the note, line breaks of any form are written as " ~ ". Files are written in code
-// page 1251 with CR LF line ends; reading also accepts UTF-8 files and bare LF or CR line ends.
+// page 1251 with CR LF line ends (CsvWriter.h); reading also accepts UTF-8 files and bare LF or
+// CR line ends (CsvReader.h).
 
 #include <string>
-#include <vector>
 
 #include "BookData.h"
 
@@ -24,8 +24,5 @@ std::string CsvJoinLine(const TContactTexts& contact);
 // A header line of any of the three languages, whatever its letter case and surrounding blanks.
 bool IsCsvHeader(const std::string& line);
 
-// The lines of a file's bytes as UTF-8: a byte order mark, or valid UTF-8 with a non-ASCII byte,
-// means UTF-8; anything else is code page 1251.
-std::vector<std::string> CsvFileLines(const std::string& bytes);
 // A line as the file holds it: code page 1251, CR LF at the end.
 std::string CsvFileLine(const std::string& line);

@@ -65,11 +65,6 @@ TEST(CsvFormat, HeadersOfEveryLanguage) {
   EXPECT_FALSE(IsCsvHeader("Name;Domestic;Working;Mobile;Birthday"));
 }
 
-TEST(CsvFormat, FileLinesInEitherEncoding) {
-  const std::string utf8 = "Name;Domestic\r\nАнна;1\nБорис;2\rLast";
-  const std::vector<std::string> expected = {"Name;Domestic", "Анна;1", "Борис;2", "Last"};
-  EXPECT_EQ(CsvFileLines(utf8), expected);
-  EXPECT_EQ(CsvFileLines(Utf8ToCp1251(utf8)), expected);
-  EXPECT_EQ(CsvFileLines("\xEF\xBB\xBF" "a\r\n"), std::vector<std::string>{"a"});
+TEST(CsvFormat, AFileLineIsCodePage1251WithCrLf) {
   EXPECT_EQ(CsvFileLine("Анна;1"), "\xC0\xED\xED\xE0;1\r\n");
 }
