@@ -9,7 +9,6 @@ constexpr char kSeparator = ';';
 constexpr char kQuote = '"';
 const std::string kLineBreak = "\r\n";
 const std::string kNoteBreak = " ~ ";
-const std::string kByteOrderMark = "\xEF\xBB\xBF";
 
 std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
   for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
@@ -30,17 +29,25 @@ std::string Trim(const std::string& text) {
 
 std::string UpperCase(const std::string& utf8) { return Cp1251UpperCase(Utf8ToCp1251(utf8)); }
 
-bool HasNonAscii(const std::string& bytes) {
-  for (const char c : bytes) {
-    if (static_cast<unsigned char>(c) >= 0x80) return true;
+// Every line break of the note becomes " ~ ". The program stores CR LF, but notes written by other
+// programs may hold a bare LF or CR, and any of them left in the value would end the CSV line.
+std::string NoteBreaksEncoded(const std::string& note) {
+  std::string text;
+  for (std::size_t i = 0; i < note.size(); ++i) {
+    if (note[i] != '\r' && note[i] != '\n') {
+      text += note[i];
+      continue;
+    }
+    if (note[i] == '\r' && i + 1 < note.size() && note[i + 1] == '\n') ++i;
+    text += kNoteBreak;
   }
-  return false;
+  return text;
 }
 
 }  // namespace
 
 std::string CsvEncodeValue(const std::string& value, bool isNote) {
-  const std::string text = isNote ? ReplaceAll(value, kLineBreak, kNoteBreak) : value;
+  const std::string text = isNote ? NoteBreaksEncoded(value) : value;
   if (text.find(kSeparator) == std::string::npos && text.find(kQuote) == std::string::npos) {
     return text;
   }
@@ -101,27 +108,6 @@ bool IsCsvHeader(const std::string& line) {
     if (upper == UpperCase(texts->CsvHeader)) return true;
   }
   return false;
-}
-
-std::vector<std::string> CsvFileLines(const std::string& bytes) {
-  std::string text;
-  if (bytes.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0) {
-    text = bytes.substr(kByteOrderMark.size());
-  } else if (HasNonAscii(bytes) && IsValidUtf8(bytes)) {
-    text = bytes;
-  } else {
-    text = Cp1251ToUtf8(bytes);
-  }
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\r' && text[i] != '\n') continue;
-    lines.push_back(text.substr(start, i - start));
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  if (start < text.size()) lines.push_back(text.substr(start));
-  return lines;
 }
 
 std::string CsvFileLine(const std::string& line) { return Utf8ToCp1251(line) + kLineBreak; }

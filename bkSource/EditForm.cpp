@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalBlocker>
 #include <memory>
 
@@ -38,6 +39,24 @@ void SetActionTexts(QAction* action, const std::string& caption, const std::stri
   action->setText(Q(caption));
   action->setStatusTip(Q(hint));
   action->setToolTip(Q(hint));
+}
+
+// A line break of the note in any of its forms: the edit's own LF, and CR LF or a bare CR that
+// pasted text may bring.
+const QRegularExpression& AnyLineBreak() {
+  static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+  return lineBreak;
+}
+
+// The length of the longest beginning of the edit's text that fits the note, where each line
+// break counts two characters because it is stored as CR LF.
+qsizetype FittingNoteLength(const QString& plain, qsizetype maxLength) {
+  qsizetype stored = 0;
+  for (qsizetype i = 0; i < plain.size(); ++i) {
+    stored += plain[i] == QLatin1Char('\n') ? 2 : 1;
+    if (stored > maxLength) return i;
+  }
+  return plain.size();
 }
 
 // The designed client size.
@@ -257,6 +276,10 @@ void TFormEdit::ApplyTexts() {
   SetActionTexts(ActEditDelete, texts.ActEditDeleteCaption, texts.ActEditDeleteHint);
 }
 
+std::string TFormEdit::NoteText() const {
+  return Memo->toPlainText().replace(AnyLineBreak(), QStringLiteral("\r\n")).toStdString();
+}
+
 void TFormEdit::TrySave() {
   if (EditBirth->DateIsValid()) {
     accept();
@@ -279,14 +302,15 @@ void TFormEdit::EditNameChange() {
   EditName->setCursorPosition(caret);
 }
 
-// The note holds at most NoteMaxLength characters, however they arrive.
+// The note holds at most NoteMaxLength characters as stored, however they arrive.
 void TFormEdit::NoteChange() {
   const QString note = Memo->toPlainText();
-  if (note.size() <= NoteMaxLength) return;
+  const qsizetype fitting = FittingNoteLength(note, NoteMaxLength);
+  if (fitting == note.size()) return;
   QTextCursor cursor = Memo->textCursor();
-  const int caret = std::min(cursor.position(), NoteMaxLength);
+  const int caret = std::min(cursor.position(), static_cast<int>(fitting));
   const QSignalBlocker detached(Memo);
-  Memo->setPlainText(note.left(NoteMaxLength));
+  Memo->setPlainText(note.left(fitting));
   cursor = Memo->textCursor();
   cursor.setPosition(caret);
   Memo->setTextCursor(cursor);

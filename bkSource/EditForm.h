@@ -4,8 +4,8 @@
 // The dialog knows nothing of the table. The main window fills the fields, sets the caption,
 // the background (the palette's Window colour: the grid's stripe colour) and the focus, shows
 // the dialog modally and, when it ends accepted, reads the fields back: the texts of EditName,
-// EditHouse, EditWork, EditMobile and Memo, and the birthday as EditBirth->DateText() ("" for no
-// date). The dialog's own work is the layout of its edits, the name autocorrection (while the
+// EditHouse, EditWork and EditMobile, the note as NoteText() and the birthday as
+// EditBirth->DateText() ("" for no date). The dialog's own work is the layout of its edits, the name autocorrection (while the
 // "UpperName" setting is on, every word of the name starts with a capital and goes on in small
 // letters), the check of the birthday before Save may close it, its texts in the current
 // language (ApplyTexts, again after every language switch) and the gradient strip at its bottom.
@@ -42,6 +42,8 @@ public:
   explicit TFormEdit(QWidget* owner = nullptr);
 
   void ApplyTexts();
+  // The note as the book keeps it: every line break, typed or pasted, as CR LF.
+  std::string NoteText() const;
   // Closes accepted when the birthday is a date or empty; else points the user at it.
   void TrySave();
 

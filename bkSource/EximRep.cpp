@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <memory>
 
-#include <QFile>
 #include <QFontMetrics>
 #include <QLabel>
 
@@ -50,23 +49,6 @@ void ShowFileError(const std::string& message, const std::string& caption, const
 std::string DefaultExtension(const std::string& filter) {
   const std::size_t dot = filter.rfind("*.");
   return dot == std::string::npos ? std::string() : filter.substr(dot + 2);
-}
-
-bool IsBlank(const std::string& line) {
-  for (const char c : line) {
-    if (static_cast<unsigned char>(c) > ' ') return false;
-  }
-  return true;
-}
-
-// The whole file; a file that cannot be opened or read fails (std::ifstream cannot tell a read
-// error from the end of the file, QFile can).
-std::string ReadWholeFile(const std::string& path) {
-  QFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::ReadOnly)) throw EGeneral("Cannot open " + path);
-  const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) throw EGeneral("Cannot read " + path);
-  return bytes.toStdString();
 }
 
 }  // namespace
@@ -121,25 +103,17 @@ void TCsvExport::Execute() {
   if (!chosen) return;
   const std::string path = SavedFileName(*chosen, request.DefaultExt);
   try {
-    WriteFile(path);
+    FFile = std::make_unique<TCsvWriter>(path);
+    ForEachContact();
+    FFile->Commit();
+    FFile.reset();
   } catch (const std::exception&) {
-    FFile.exceptions(std::ios::goodbit);  // closing after a failure must not fail again
-    FFile.close();
+    FFile.reset();  // the half-written file is gone before the user hears of it
     ShowFileError(texts.ExportError, texts.ExportTitle, path);
   }
 }
 
-void TCsvExport::WriteFile(const std::string& path) {
-  FFile.exceptions(std::ios::failbit | std::ios::badbit);
-  FFile.open(path, std::ios::binary | std::ios::trunc);
-  FFile << CsvFileLine(CurrentTexts().CsvHeader);
-  ForEachContact();
-  FFile.close();
-}
-
-void TCsvExport::WriteContact(const TContactTexts& contact) {
-  FFile << CsvFileLine(CsvJoinLine(contact));
-}
+void TCsvExport::WriteContact(const TContactTexts& contact) { FFile->WriteContact(contact); }
 
 // ---- TCsvImport ----
 
@@ -151,15 +125,16 @@ void TCsvImport::Execute() {
   request.DefaultExt = DefaultExtension(texts.ExportFilter);
   request.Folder = JobFolder("Import");
   const std::optional<std::string> chosen = JobDialogs().ChooseFile(request);
+  // A name that is not there ends the job quietly; anything else that is there, a folder too,
+  // is read, and what cannot be read is reported.
   std::error_code error;
-  if (!chosen || !std::filesystem::is_regular_file(*chosen, error)) return;
+  if (!chosen || !std::filesystem::exists(*chosen, error)) return;
 
-  TCounts counts;
+  TCsvImportCounts counts;
   try {
-    for (const std::string& line : CsvFileLines(ReadWholeFile(*chosen))) {
-      if (IsCsvHeader(line) || IsBlank(line)) continue;
-      if (!ImportLine(line, counts)) break;
-    }
+    TCsvReader reader(*chosen);
+    counts = ImportCsvLines(reader, {[this](const TContactTexts& contact) { return TryAddContact(contact); },
+                                     [](const TCsvLine& line) { return AskSkipLine(line.Text); }});
   } catch (const std::exception&) {
     ShowFileError(texts.ImportError, texts.ImportCaption, *chosen);
     return;
@@ -167,26 +142,15 @@ void TCsvImport::Execute() {
   ShowSummary(counts);
 }
 
-bool TCsvImport::ImportLine(const std::string& line, TCounts& counts) {
-  bool added = false;
+bool TCsvImport::TryAddContact(const TContactTexts& contact) {
   try {
-    added = AddContact(CsvSplitLine(line));
+    return AddContact(contact);
   } catch (const std::exception&) {
-    added = false;  // a line that fails while it is added is offered like a refused one
+    return false;  // a line that fails while it is added is offered like a refused one
   }
-  if (added) {
-    ++counts.Added;
-    return true;
-  }
-  if (AskSkipLine(line)) {
-    ++counts.Missed;
-    return true;
-  }
-  counts.Interrupted = true;
-  return false;
 }
 
-void TCsvImport::ShowSummary(const TCounts& counts) {
+void TCsvImport::ShowSummary(const TCsvImportCounts& counts) {
   const TTextRecord& texts = CurrentTexts();
   std::string summary;
   if (counts.Interrupted) summary = texts.ImportInterrupted + kLineBreak;

@@ -3,22 +3,25 @@
 //
 // TCsvExport asks for a file name (proposed: today as yyyy-mm-dd, in the "Export" folder beside
 // the program) and writes the header line of the current language and one line per contact
-// (CsvFormat.h). A failure is reported with the file's path in a warning box; what was written
-// stays.
+// (CsvWriter.h). A failure is reported with the file's path in a warning box; an older file of
+// that name is then left as it was.
 //
-// TCsvImport asks for a file (from the "Import" folder) and adds one contact per line. Header
-// lines of any language and blank lines are skipped. A line the book refuses (a birthday that is
-// not a date) is shown to the user, who continues without it or stops the import. A summary of
-// what was added and missed closes the import; a file that cannot be read is reported instead.
+// TCsvImport asks for a file (from the "Import" folder) and adds one contact per line
+// (CsvImport.h). Header lines of any language and blank lines are skipped. A line the book
+// refuses (a birthday that is not a date) or that cannot be read as it stands (CsvReader.h) is
+// shown to the user, who continues without it or stops the import. A summary of what was added
+// and missed closes the import; a file that cannot be read, a folder too, is reported instead.
 // Contacts added before a stop or a failure stay in the book.
 //
 // TListReport prints the list on the default printer (Print.h): the first five columns of the
 // CSV header as titles, one row per contact in the grid's order, and "Total: N". Any failure is
 // reported as "Printing error", and the half-made report is dropped.
 
-#include <fstream>
+#include <memory>
 #include <string>
 
+#include "CsvImport.h"
+#include "CsvWriter.h"
 #include "InOut.h"
 
 class TCsvExport : public TExport {
@@ -29,9 +32,7 @@ protected:
   void WriteContact(const TContactTexts& contact) override;
 
 private:
-  void WriteFile(const std::string& path);
-
-  std::ofstream FFile;
+  std::unique_ptr<TCsvWriter> FFile;  // only while Execute writes
 };
 
 class TCsvImport : public TImport {
@@ -39,14 +40,8 @@ public:
   void Execute() override;
 
 private:
-  struct TCounts {
-    int Added = 0;
-    int Missed = 0;
-    bool Interrupted = false;
-  };
-  // False when the user stopped the import at this line.
-  bool ImportLine(const std::string& line, TCounts& counts);
-  void ShowSummary(const TCounts& counts);
+  bool TryAddContact(const TContactTexts& contact);
+  void ShowSummary(const TCsvImportCounts& counts);
 };
 
 class TListReport : public TReport {

@@ -473,7 +473,7 @@ namespace {
 TContactTexts DialogTexts(const TFormEdit& form) {
   return {form.EditName->text().toStdString(),  form.EditHouse->text().toStdString(),
           form.EditWork->text().toStdString(),  form.EditMobile->text().toStdString(),
-          form.EditBirth->DateText(),           form.Memo->toPlainText().toStdString()};
+          form.EditBirth->DateText(),           form.NoteText()};
 }
 
 }  // namespace

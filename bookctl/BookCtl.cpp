@@ -1,15 +1,15 @@
 #include "BookCtl.h"
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <ostream>
-#include <sstream>
 #include <stdexcept>
 
 #include "BookData.h"
 #include "CsvFormat.h"
+#include "CsvImport.h"
+#include "CsvWriter.h"
 #include "Names.h"
 #include "Options.h"
 #include "ProgramPaths.h"
@@ -43,9 +43,11 @@ const char* const UsageText =
     "  birthdays [--today YYYY-MM-DD]\n"
     "                the birthday reminders of that day (default: today), each followed by\n"
     "                a line \"--\"\n"
-    "  export FILE   writes every contact to a CSV file (code page 1251, CR LF)\n"
-    "  import FILE   adds the contacts of a CSV file (code page 1251 or UTF-8); refused lines\n"
-    "                are reported on standard error\n"
+    "  export FILE   writes every contact to a CSV file (code page 1251, CR LF); the file is\n"
+    "                written beside FILE and renamed over it, so a failure leaves FILE as it was\n"
+    "  import FILE   adds the contacts of a CSV file (code page 1251 or UTF-8); lines that are\n"
+    "                refused (a birthday that is not a date, a NUL byte, bytes that are not\n"
+    "                UTF-8 in a UTF-8 file, more than 1 MiB) are reported on standard error\n"
     "\n"
     "Exit status: 0 success, 1 failure (nothing is written), 2 usage error.\n";
 
@@ -202,56 +204,31 @@ private:
     }
   }
 
-  // The file is written beside its target and renamed over it, so a failed export leaves any
-  // older file of that name as it was.
   void Export(const TArguments& arguments) {
     book_.Open(false);
-    const std::string path = arguments[0];
-    const std::string partial = path + ".part";
-    {
-      std::ofstream file(partial, std::ios::binary | std::ios::trunc);
-      file << CsvFileLine(CurrentTexts().CsvHeader);
-      TTableBook& table = book_.Table();
-      for (table.First(); !table.Eof(); table.Next()) file << CsvFileLine(ContactLine(book_));
-      file.flush();
-      if (!file) {
-        std::filesystem::remove(partial);
-        throw EGeneral(CurrentTexts().ExportError + ": " + path);
-      }
-    }
-    std::error_code error;
-    std::filesystem::rename(partial, path, error);
-    if (error) {
-      std::filesystem::remove(partial, error);
-      throw EGeneral(CurrentTexts().ExportError + ": " + path);
-    }
+    TCsvWriter file(arguments[0]);
+    TTableBook& table = book_.Table();
+    for (table.First(); !table.Eof(); table.Next()) file.WriteContact(book_.CurrentContact());
+    file.Commit();
   }
 
+  // A file that cannot be read fails before the book is opened, so it creates no book.
   void Import(const TArguments& arguments) {
-    const std::string& path = arguments[0];
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << file.rdbuf();
-    if (!file) throw EGeneral(CurrentTexts().ImportError + ": " + path);
-
+    TCsvReader reader(arguments[0]);
     book_.Open(true);
-    int added = 0;
-    int missed = 0;
-    int lineNumber = 0;
-    for (const std::string& line : CsvFileLines(bytes.str())) {
-      ++lineNumber;
-      if (IsCsvHeader(line) || line.find_first_not_of(" \t\r\n\f\v") == std::string::npos) continue;
-      const TContactTexts contact = CsvSplitLine(line);
-      if (TBook::CheckContact(contact)) {
-        book_.InsertContact(contact);
-        ++added;
-      } else {
-        ++missed;
-        err_ << "bookctl: line " << lineNumber << ": " << CurrentTexts().ImportLineError << ' ' << line << '\n';
-      }
-    }
-    out_ << CurrentTexts().ImportAdded << added << '\n';
-    if (missed > 0) out_ << CurrentTexts().ImportMissed << missed << '\n';
+    const TCsvImportCounts counts = ImportCsvLines(reader, {
+        [this](const TContactTexts& contact) {
+          if (!TBook::CheckContact(contact)) return false;
+          book_.InsertContact(contact);
+          return true;
+        },
+        [this](const TCsvLine& line) {
+          err_ << "bookctl: line " << line.Number << ": " << CurrentTexts().ImportLineError << ' '
+               << line.Text << '\n';
+          return true;
+        }});
+    out_ << CurrentTexts().ImportAdded << counts.Added << '\n';
+    if (counts.Missed > 0) out_ << CurrentTexts().ImportMissed << counts.Missed << '\n';
   }
 
   // Makes current the contact whose name equals the given one ignoring case, or fails.

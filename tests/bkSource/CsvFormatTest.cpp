@@ -26,6 +26,22 @@ TEST(CsvFormat, ValuesRoundTripThroughALine) {
   EXPECT_EQ(CsvJoinLine(contacts[1]), "\"Smith; John\";;;;;\"says \"\"hi\"\"\"");
 }
 
+TEST(CsvFormat, EveryLineBreakFormOfANoteStaysOnTheLine) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"a\r\nb", "a ~ b"},       {"a\nb", "a ~ b"},        {"a\rb", "a ~ b"},
+      {"a\n\rb", "a ~  ~ b"},    {"\r\n\r\n", " ~  ~ "}, {"a;\nb", "\"a; ~ b\""},
+  };
+  for (const auto& [note, encoded] : cases) {
+    SCOPED_TRACE(note);
+    EXPECT_EQ(CsvEncodeValue(note, true), encoded);
+    const std::string line = CsvJoinLine({"Anna", "", "", "", "", note});
+    EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos);
+    EXPECT_EQ(CsvSplitLine(line).Name, "Anna");
+  }
+  EXPECT_EQ(CsvSplitLine("Anna;;;;;a ~ b").Note, "a\r\nb");
+  EXPECT_EQ(CsvEncodeValue("a\nb", false), "a\nb");  // only the note is changed
+}
+
 TEST(CsvFormat, SplittingShortLongAndOddLines) {
   TContactTexts three = CsvSplitLine("Anna;111;222");
   EXPECT_EQ(three.Work, "222");
@@ -49,11 +65,6 @@ TEST(CsvFormat, HeadersOfEveryLanguage) {
   EXPECT_FALSE(IsCsvHeader("Name;Domestic;Working;Mobile;Birthday"));
 }
 
-TEST(CsvFormat, FileLinesInEitherEncoding) {
-  const std::string utf8 = "Name;Domestic\r\nАнна;1\nБорис;2\rLast";
-  const std::vector<std::string> expected = {"Name;Domestic", "Анна;1", "Борис;2", "Last"};
-  EXPECT_EQ(CsvFileLines(utf8), expected);
-  EXPECT_EQ(CsvFileLines(Utf8ToCp1251(utf8)), expected);
-  EXPECT_EQ(CsvFileLines("\xEF\xBB\xBF" "a\r\n"), std::vector<std::string>{"a"});
+TEST(CsvFormat, AFileLineIsCodePage1251WithCrLf) {
   EXPECT_EQ(CsvFileLine("Анна;1"), "\xC0\xED\xED\xE0;1\r\n");
 }

@@ -6,6 +6,7 @@
 
 #include "CsvFormat.h"
 #include "EximRep.h"
+#include "FileSizeLimit.h"
 #include "JobFixture.h"
 #include "MessageBoxForm.h"
 #include "ProgramPaths.h"
@@ -108,6 +109,27 @@ TEST_F(CsvExportTest, AFileThatCannotBeWrittenIsReportedWithItsPathShortened) {
   EXPECT_TRUE(PathForMessageBox(path).ends_with("/list.csv"));
 }
 
+TEST_F(CsvExportTest, AFailedExportLeavesTheOlderFileOfThatNameAsItWas) {
+  AddContacts({{"Adam", "", "", "", "", ""}, {"Bea", "", "", "", "", ""}});
+  const std::filesystem::path target = folder / "out.csv";
+  WriteFile("out.csv", "older export");
+  chosenFile = target.string();
+  {
+    const TFileSizeLimit full(10);
+    Run<TCsvExport>();
+  }
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(messages[0].Text.starts_with("Error while executing export in a file\r\n"));
+  EXPECT_EQ(ReadFile(target), "older export");
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    EXPECT_FALSE(entry.path().filename().string().ends_with(".part")) << entry.path();
+
+  messages.clear();
+  Run<TCsvExport>();
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(ReadFile(target), kEnglishHeader + "\r\nAdam;;;;;\r\nBea;;;;;\r\n");
+}
+
 TEST_F(CsvExportTest, TheGridKeepsItsContactAfterTheJob) {
   AddContacts({{"Adam", "", "", "", "", ""}, {"Bea", "", "", "", "", ""}, {"Cid", "", "", "", "", ""}});
   Book->Table().GoTo(1);
@@ -135,6 +157,19 @@ TEST_F(CsvImportTest, AnExportedBookComesBackWhole) {
   EXPECT_EQ(Contacts(), expected);
   EXPECT_EQ(messages, (std::vector<TShownMessage>{
                           {"New contacts are added: 5", "Import of contacts", 64, "OK", "Close the message window", "", ""}}));
+}
+
+TEST_F(CsvImportTest, NotesWithAnyLineBreakComeBackAsOneContactWithCrLf) {
+  AddContacts({{"Anna", "", "", "", "", "one\ntwo"},
+               {"Boris", "", "", "", "", "three\rfour"},
+               {"Clara", "", "", "", "", "five\r\nsix"}});
+  chosenFile = (folder / "notes.csv").string();
+  Run<TCsvExport>();
+  Book->Table().EmptyFile();
+  Run<TCsvImport>();
+  EXPECT_EQ(Contacts(), (std::vector<TContactTexts>{{"Anna", "", "", "", "", "one\r\ntwo"},
+                                                    {"Boris", "", "", "", "", "three\r\nfour"},
+                                                    {"Clara", "", "", "", "", "five\r\nsix"}}));
 }
 
 TEST_F(CsvImportTest, HeadersOfEveryLanguageAndBlankLinesAreSkippedAndShortLinesFilled) {
@@ -234,6 +269,29 @@ TEST_F(CsvImportTest, AFileThatCannotBeReadIsReportedInsteadOfTheSummary) {
   Run<TCsvImport>();
   EXPECT_EQ(messages, (std::vector<TShownMessage>{{"Error while executing import from a file\r\n/proc/self/mem",
                                                    "Import of contacts", 48, "OK", "Close error message window", "", ""}}));
+}
+
+TEST_F(CsvImportTest, AFolderIsReportedAsAFileThatCannotBeRead) {
+  chosenFile = folder.string();
+  Run<TCsvImport>();
+  EXPECT_EQ(messages, (std::vector<TShownMessage>{{"Error while executing import from a file\r\n" + PathForMessageBox(folder.string()),
+                                                   "Import of contacts", 48, "OK", "Close error message window", "", ""}}));
+  EXPECT_TRUE(Contacts().empty());
+}
+
+TEST_F(CsvImportTest, LinesThatCannotBeReadAreOfferedAndTheRestOfAUtf8FileReadsAsUtf8) {
+  const std::string replacement = "\xEF\xBF\xBD";
+  chosenFile = WriteFile("damaged.csv", "Зоя;1\r\nОлег\xFF;2\r\n" + std::string("Nul\0l;3\r\n", 9) +
+                                            std::string(2 << 20, 'x') + "\r\nПётр;4\r\n")
+                   .string();
+  answers = {mrOk, mrOk, mrOk};
+  Run<TCsvImport>();
+  EXPECT_EQ(Contacts(), (std::vector<TContactTexts>{{"Зоя", "1", "", "", "", ""}, {"Пётр", "4", "", "", "", ""}}));
+  ASSERT_EQ(messages.size(), 4u);
+  EXPECT_EQ(messages[0].Text, "Can't import data string:" + WrapToMessageBox("Олег" + replacement + ";2"));
+  EXPECT_EQ(messages[1].Text, "Can't import data string:" + WrapToMessageBox("Nul" + replacement + "l;3"));
+  EXPECT_EQ(messages[2].Text, "Can't import data string:" + WrapToMessageBox(std::string(256, 'x') + "..."));
+  EXPECT_EQ(messages[3].Text, "New contacts are added: 2\r\nData strings missed in import file: 3");
 }
 
 TEST(AskSkipLineTest, ALongLineIsWrappedToTheMessageBoxWidth) {

@@ -112,6 +112,34 @@ TEST_F(EditFormTest, KeysThatSaveAndCancel) {
   EXPECT_EQ(form->result(), QDialog::Rejected);
 }
 
+TEST_F(EditFormTest, LineBreaksOfTheNoteAreStoredAsCrLfHoweverTheyArrive) {
+  form->Memo->setFocus();
+  QTest::keyClicks(form->Memo, "line one");
+  QTest::keyClick(form->Memo, Qt::Key_Return);
+  QTest::keyClicks(form->Memo, "line two");
+  EXPECT_EQ(form->NoteText(), "line one\r\nline two");
+
+  form->Memo->clear();
+  QApplication::clipboard()->setText("unix\nold mac\rwindows\r\nend");
+  QTest::keySequence(form->Memo, QKeySequence::Paste);
+  EXPECT_EQ(form->NoteText(), "unix\r\nold mac\r\nwindows\r\nend");
+
+  // A stored note comes back as it was.
+  form->Memo->setPlainText("a\r\nb");
+  EXPECT_EQ(form->NoteText(), "a\r\nb");
+
+  // Each line break takes two of the note's characters: one place left holds no line break.
+  form->Memo->clear();
+  QTest::keyClicks(form->Memo, QString(TFormEdit::NoteMaxLength - 1, QLatin1Char('m')));
+  QTest::keyClick(form->Memo, Qt::Key_Return);
+  QTest::keyClicks(form->Memo, "x");
+  EXPECT_EQ(form->NoteText(), std::string(TFormEdit::NoteMaxLength - 1, 'm') + "x");
+  form->Memo->clear();
+  QTest::keyClicks(form->Memo, QString(TFormEdit::NoteMaxLength - 2, QLatin1Char('m')));
+  QTest::keyClick(form->Memo, Qt::Key_Return);
+  EXPECT_EQ(form->NoteText(), std::string(TFormEdit::NoteMaxLength - 2, 'm') + "\r\n");
+}
+
 TEST_F(EditFormTest, TabOrderAndLengthLimits) {
   const std::vector<QWidget*> expected = {form->EditHouse, form->EditWork, form->EditMobile,
                                           form->EditBirth, form->Memo,     form->BtnSave,

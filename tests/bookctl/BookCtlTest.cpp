@@ -43,6 +43,17 @@ protected:
   TRun Run(std::vector<std::string> arguments, bool withData = true) {
     if (withData) arguments.insert(arguments.begin(), {"--data", (folder / "book.dat").string()});
     arguments.insert(arguments.begin(), BOOKCTL_PATH);
+    return Spawn(arguments);
+  }
+
+  // Run with every file it writes limited to 512 bytes, as on a full disk: a write beyond fails.
+  TRun RunOnAFullDisk(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), {"/bin/sh", "-c", "trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$@\"",
+                                         BOOKCTL_PATH, "--data", (folder / "book.dat").string()});
+    return Spawn(arguments);
+  }
+
+  TRun Spawn(std::vector<std::string> arguments) {
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
@@ -54,7 +65,7 @@ protected:
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t child = 0;
     TRun run;
-    if (posix_spawn(&child, BOOKCTL_PATH, &actions, nullptr, argv.data(), environ) == 0) {
+    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
       int status = 0;
       waitpid(child, &status, 0);
       run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -160,6 +171,22 @@ TEST_F(BookCtlTest, ExportAndImportRoundTrip) {
   EXPECT_EQ(Run({"list"}).Out, "\"Анна; \"\"Ганна\"\"\";044 123-45-67;;;05.03.1980;two ~ lines\nBoris;;;;;\n");
 }
 
+TEST_F(BookCtlTest, NotesWithAnyLineBreakStayOneContactInListExportAndImport) {
+  // Books written by other programs may hold a bare LF or CR in a note.
+  Run({"add", "Anna", "", "", "", "", "one\ntwo"});
+  Run({"add", "Boris", "", "", "", "", "three\rfour"});
+  Run({"add", "Clara", "", "", "", "", "five\r\nsix\n"});
+  const std::string listed = "Anna;;;;;one ~ two\nBoris;;;;;three ~ four\nClara;;;;;five ~ six ~ \n";
+  EXPECT_EQ(Run({"list"}).Out, listed);
+
+  const std::string exported = (folder / "notes.csv").string();
+  ASSERT_EQ(Run({"export", exported}).Status, 0);
+  std::filesystem::remove(folder / "book.dat");
+  const TRun imported = Run({"import", exported});
+  EXPECT_EQ(imported.Out, "New contacts are added: 3\n");
+  EXPECT_EQ(Run({"list"}).Out, listed);
+}
+
 TEST_F(BookCtlTest, ImportReadsBothEncodingsAndReportsRefusedLines) {
   const std::string lines =
       "Абонент;Домашній;Робочий;Мобільний;Дата;Примітка\r\n"
@@ -180,4 +207,43 @@ TEST_F(BookCtlTest, ImportReadsBothEncodingsAndReportsRefusedLines) {
   Write("headers.csv", "Name;Domestic;Working;Mobile;Birthday;Note\r\n\r\n  \r\n");
   EXPECT_EQ(Run({"import", (folder / "headers.csv").string()}).Out, "New contacts are added: 0\n");
   EXPECT_EQ(Run({"import", (folder / "missing.csv").string()}).Status, 1);
+}
+
+TEST_F(BookCtlTest, ImportOfAFileThatCannotBeReadFailsAndCreatesNoBook) {
+  for (const std::string& path : {folder.string(), (folder / "missing.csv").string(), std::string("/proc/self/mem")}) {
+    const TRun run = Run({"import", path});
+    EXPECT_EQ(run.Status, 1) << path;
+    EXPECT_EQ(run.Out, "") << path;
+    EXPECT_EQ(run.Err, "bookctl: Error while executing import from a file: " + path + "\n");
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder / "book.dat"));
+}
+
+TEST_F(BookCtlTest, ImportRefusesDamagedUtf8NulAndOverlongLinesAndReadsTheRest) {
+  Write("damaged.csv", "Зоя;1\r\nОлег\xFF;2\r\n" + std::string("Nul\0l;3\r\n", 9) + std::string(2 << 20, 'x') +
+                           "\r\nПётр;4\r\n");
+  const TRun run = Run({"import", (folder / "damaged.csv").string()});
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_EQ(run.Out, "New contacts are added: 2\nData strings missed in import file: 3\n");
+  EXPECT_EQ(run.Err, "bookctl: line 2: Can't import data string: Олег\xEF\xBF\xBD;2\n"
+                     "bookctl: line 3: Can't import data string: Nul\xEF\xBF\xBDl;3\n"
+                     "bookctl: line 4: Can't import data string: " + std::string(256, 'x') + "...\n");
+  EXPECT_EQ(Run({"list"}).Out, "Зоя;1;;;;\nПётр;4;;;;\n");
+}
+
+TEST_F(BookCtlTest, AFailedExportLeavesTheOlderFileAsItWas) {
+  std::string lines;
+  for (int i = 0; i < 40; ++i) lines += "Contact number " + std::to_string(i) + ";;;;;\r\n";
+  Write("contacts.csv", lines);
+  ASSERT_EQ(Run({"import", (folder / "contacts.csv").string()}).Status, 0);
+  Write("out.csv", "older export");
+
+  const TRun run = RunOnAFullDisk({"export", (folder / "out.csv").string()});
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Err, "bookctl: Error while executing export in a file: " + (folder / "out.csv").string() + "\n");
+  EXPECT_EQ(FileText(folder / "out.csv"), "older export");
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    EXPECT_FALSE(entry.path().filename().string().ends_with(".part")) << entry.path();
+  EXPECT_EQ(Run({"export", (folder / "out.csv").string()}).Status, 0);
+  EXPECT_EQ(FileText(folder / "out.csv").size(), lines.size() + 44);
 }

@@ -1,0 +1,193 @@
+#include "CsvReader.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <unicode/utf8.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <string_view>
+
+#include "TextIntface.h"
+#include "UCodePage1251.h"
+#include "UErrors.h"
+
+namespace {
+
+constexpr std::size_t kBufferBytes = std::size_t{64} << 10;
+constexpr std::size_t kEvidenceBytes = std::size_t{64} << 10;
+// As much of a line that is too long as the user is shown of it.
+constexpr std::size_t kShownBytes = 256;
+const std::string kByteOrderMark = "\xEF\xBB\xBF";
+const std::string kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+
+bool HasHighByte(std::string_view bytes) {
+  for (const char c : bytes) {
+    if (static_cast<unsigned char>(c) >= 0x80) return true;
+  }
+  return false;
+}
+
+// Visits each UTF-8 sequence of the bytes: its offset, its length, and whether it is well formed
+// (a malformed one is as long as ICU takes it to be: one byte, or a cut sequence).
+template <typename TVisit>
+void ForEachUtf8Sequence(std::string_view bytes, TVisit visit) {
+  const auto* text = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  const auto length = static_cast<std::int32_t>(bytes.size());
+  for (std::int32_t at = 0; at < length;) {
+    const std::int32_t start = at;
+    UChar32 codePoint = 0;
+    U8_NEXT(text, at, length, codePoint);
+    visit(static_cast<std::size_t>(start), static_cast<std::size_t>(at - start), codePoint >= 0);
+  }
+}
+
+struct TUtf8Tally {
+  std::size_t WellFormed = 0;  // sequences of two bytes or more
+  std::size_t Malformed = 0;
+};
+
+void AddToTally(TUtf8Tally& tally, std::string_view bytes) {
+  ForEachUtf8Sequence(bytes, [&](std::size_t, std::size_t length, bool wellFormed) {
+    if (!wellFormed) {
+      ++tally.Malformed;
+    } else if (length > 1) {
+      ++tally.WellFormed;
+    }
+  });
+}
+
+// The bytes as UTF-8 with each malformed sequence replaced; damaged tells whether there was one.
+std::string RepairedUtf8(std::string_view bytes, bool& damaged) {
+  std::string text;
+  text.reserve(bytes.size());
+  ForEachUtf8Sequence(bytes, [&](std::size_t start, std::size_t length, bool wellFormed) {
+    text += wellFormed ? bytes.substr(start, length) : std::string_view(kReplacement);
+    damaged = damaged || !wellFormed;
+  });
+  return text;
+}
+
+// A NUL would end the value at that place further on, so it is shown as U+FFFD and the line is
+// damaged.
+std::string WithoutNul(std::string text, bool& damaged) {
+  for (std::size_t at = text.find('\0'); at != std::string::npos; at = text.find('\0', at)) {
+    text.replace(at, 1, kReplacement);
+    damaged = true;
+  }
+  return text;
+}
+
+}  // namespace
+
+TCsvReader::TCsvReader(const std::string& path) : FPath(path), FBuffer(kBufferBytes) {
+  FDescriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (FDescriptor < 0) Fail();
+  try {
+    FillBuffer();  // a folder opens, and fails only here
+  } catch (...) {
+    close(FDescriptor);
+    throw;
+  }
+}
+
+TCsvReader::~TCsvReader() { close(FDescriptor); }
+
+void TCsvReader::Fail() const { throw EGeneral(CurrentTexts().ImportError + ": " + FPath); }
+
+void TCsvReader::FillBuffer() {
+  ssize_t count = 0;
+  do {
+    count = read(FDescriptor, FBuffer.data(), FBuffer.size());
+  } while (count < 0 && errno == EINTR);
+  if (count < 0) Fail();
+  FBufferAt = 0;
+  FBufferEnd = static_cast<std::size_t>(count);
+  FEndOfFile = count == 0;
+}
+
+int TCsvReader::PeekByte() {
+  if (FBufferAt == FBufferEnd && !FEndOfFile) FillBuffer();
+  if (FBufferAt == FBufferEnd) return -1;
+  return static_cast<unsigned char>(FBuffer[FBufferAt]);
+}
+
+int TCsvReader::ReadByte() {
+  const int byte = PeekByte();
+  if (byte >= 0) ++FBufferAt;
+  return byte;
+}
+
+bool TCsvReader::ReadRawLine(TRawLine& line) {
+  if (FSkipping) SkipRestOfLine();
+  line = {};
+  int byte = ReadByte();
+  if (byte < 0) return false;
+  for (; byte >= 0 && byte != '\r' && byte != '\n'; byte = ReadByte()) {
+    if (line.Bytes.size() == MaxLineBytes) {
+      // Reported now, so that a file without line ends is refused at once; the rest of the line
+      // is passed over on the next read.
+      line.TooLong = true;
+      FSkipping = true;
+      return true;
+    }
+    line.Bytes += static_cast<char>(byte);
+  }
+  if (byte == '\r' && PeekByte() == '\n') ReadByte();
+  return true;
+}
+
+void TCsvReader::SkipRestOfLine() {
+  int byte = ReadByte();
+  while (byte >= 0 && byte != '\r' && byte != '\n') byte = ReadByte();
+  if (byte == '\r' && PeekByte() == '\n') ReadByte();
+  FSkipping = false;
+}
+
+void TCsvReader::DecideEncoding(const TRawLine& first) {
+  TUtf8Tally tally;
+  AddToTally(tally, first.Bytes);
+  // Each line counts one byte more, so that a run of empty lines also ends the look-ahead; a
+  // line that is too long ends it too, since its end may never come.
+  std::size_t gathered = first.Bytes.size() + 1;
+  bool more = !first.TooLong;
+  TRawLine next;
+  while (more && gathered < kEvidenceBytes && ReadRawLine(next)) {
+    AddToTally(tally, next.Bytes);
+    gathered += next.Bytes.size() + 1;
+    more = !next.TooLong;
+    FLookAhead.push_back(std::move(next));
+  }
+  FEncoding = tally.WellFormed > tally.Malformed ? TEncoding::Utf8 : TEncoding::Cp1251;
+}
+
+bool TCsvReader::Next(TCsvLine& line) {
+  TRawLine raw;
+  if (!FLookAhead.empty()) {
+    raw = std::move(FLookAhead.front());
+    FLookAhead.pop_front();
+  } else if (!ReadRawLine(raw)) {
+    return false;
+  }
+  if (FAtStart && raw.Bytes.starts_with(kByteOrderMark)) {
+    raw.Bytes.erase(0, kByteOrderMark.size());
+    FEncoding = TEncoding::Utf8;
+  }
+  FAtStart = false;
+  if (FEncoding == TEncoding::Undecided && HasHighByte(raw.Bytes)) DecideEncoding(raw);
+  line = Decode(raw, ++FNumber);
+  return true;
+}
+
+TCsvLine TCsvReader::Decode(const TRawLine& raw, int number) const {
+  const std::string_view bytes =
+      raw.TooLong ? std::string_view(raw.Bytes).substr(0, kShownBytes) : std::string_view(raw.Bytes);
+  bool damaged = raw.TooLong;
+  // An undecided file has shown no byte above 127 yet, and ASCII reads alike in both encodings.
+  std::string text = FEncoding == TEncoding::Cp1251 ? Cp1251ToUtf8(bytes) : RepairedUtf8(bytes, damaged);
+  TCsvLine line;
+  line.Number = number;
+  line.Text = WithoutNul(std::move(text), damaged) + (raw.TooLong ? "..." : "");
+  line.Readable = !damaged;
+  return line;
+}

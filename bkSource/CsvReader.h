@@ -1,0 +1,72 @@
+#pragma once
+// Reads a CSV file line by line, as text, for the import.
+//
+// The file is streamed: only the line being read and a small look-ahead are held, so a file of
+// any size, or one that never ends, is read in bounded memory. Lines end with CR LF, LF or CR.
+//
+// The encoding is decided once per file. A file that starts with a UTF-8 byte order mark is UTF-8.
+// Otherwise the first line that holds a byte above 127, with the lines that follow it up to about
+// 64 KiB, is the evidence: when its well-formed UTF-8 sequences of two or more bytes outnumber the
+// bytes that are not UTF-8, the file is UTF-8, else code page 1251. Cyrillic text in code page 1251
+// forms such a sequence only by chance (a capital followed by "ё", say), while a UTF-8 file stays
+// UTF-8 even with a few damaged bytes, which are then reported instead of being read as code page
+// 1251 and turning every letter of the file into two wrong ones.
+//
+// A line that cannot be read as it stands comes out as not Readable, so the import refuses it
+// rather than guess: it holds a NUL byte (which would cut a value short), or bytes that are not
+// UTF-8 in a UTF-8 file, or more than MaxLineBytes bytes. Its Text shows the line with every such
+// byte as U+FFFD, a long one only its beginning.
+
+#include <cstddef>
+#include <deque>
+#include <string>
+#include <vector>
+
+struct TCsvLine {
+  int Number = 0;  // the first line of the file is 1
+  std::string Text;  // UTF-8, without the line end
+  bool Readable = true;
+};
+
+class TCsvReader {
+public:
+  static constexpr std::size_t MaxLineBytes = std::size_t{1} << 20;
+
+  // Opens the file and reads its first bytes; a file that cannot be opened or read (a folder,
+  // say) fails with the import's error text and the path.
+  explicit TCsvReader(const std::string& path);
+  ~TCsvReader();
+  TCsvReader(const TCsvReader&) = delete;
+  TCsvReader& operator=(const TCsvReader&) = delete;
+
+  // The next line; false at the end of the file. A read error fails as the constructor does.
+  bool Next(TCsvLine& line);
+
+private:
+  enum class TEncoding { Undecided, Utf8, Cp1251 };
+  struct TRawLine {
+    std::string Bytes;  // at most MaxLineBytes of them
+    bool TooLong = false;
+  };
+
+  int ReadByte();  // -1 at the end of the file
+  int PeekByte();
+  void FillBuffer();
+  bool ReadRawLine(TRawLine& line);
+  void SkipRestOfLine();
+  void DecideEncoding(const TRawLine& first);
+  TCsvLine Decode(const TRawLine& raw, int number) const;
+  [[noreturn]] void Fail() const;
+
+  std::string FPath;
+  int FDescriptor = -1;
+  std::vector<char> FBuffer;
+  std::size_t FBufferAt = 0;
+  std::size_t FBufferEnd = 0;
+  bool FEndOfFile = false;
+  bool FSkipping = false;  // the line being read was too long: its rest is still to be skipped
+  bool FAtStart = true;
+  TEncoding FEncoding = TEncoding::Undecided;
+  std::deque<TRawLine> FLookAhead;
+  int FNumber = 0;
+};
