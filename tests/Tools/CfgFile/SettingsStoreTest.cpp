@@ -129,6 +129,31 @@ TEST_F(SettingsStore, CyrillicNamesMatchInEitherLetterCase) {
   EXPECT_EQ(ReadNumber(Path, "IBAH", "ґанок їжака"), 0u);
 }
 
+TEST_F(SettingsStore, ThousandsOfKeysAreFoundInAnyCaseAndRewrittenInTheirOrder) {
+  constexpr int kKeys = 3000;
+  auto keys = [](const std::string& lineEnd, bool withUpperCaseRepeats) {
+    std::string text;
+    for (int i = 0; i < kKeys; ++i) {
+      text += "Ключ" + std::to_string(i) + "=" + std::to_string(i) + lineEnd;
+      if (withUpperCaseRepeats) text += "КЛЮЧ" + std::to_string(i) + "=late" + lineEnd;
+    }
+    return text;
+  };
+  // Every key twice, the second time in upper case, in sections of which one repeats.
+  const std::string file = "[Big]\n" + keys("\n", true) + "[other]\n" + keys("\n", true) +
+                           "[BIG]\n" + keys("\n", true);
+  const std::string expected = "[Big]\r\n" + keys("\r\n", false) + "new=1\r\n\r\n" +
+                               "[other]\r\n" + keys("\r\n", false) + "\r\n";
+  WriteBytes(Path, Utf8ToCp1251(file));
+  TCfgOptions store(Path);
+  for (int i = 0; i < kKeys; ++i) {
+    ASSERT_EQ(TStringParam(&store, "кЛЮЧ" + std::to_string(i), "big").Value(), std::to_string(i));
+  }
+  EXPECT_EQ(TStringParam(&store, "Ключ" + std::to_string(kKeys), "Big").Value(), "");
+  TStringParam(&store, "new", "big").SetValue("1");
+  EXPECT_EQ(ReadBytes(Path), Utf8ToCp1251(expected));
+}
+
 TEST_F(SettingsStore, StoredNumberTexts) {
   const struct {
     const char* stored;
