@@ -26,6 +26,11 @@ int StatusOf(const QNetworkReply& reply) {
   return reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
 }
 
+bool IsSuccess(const QNetworkReply& reply) {
+  const int status = StatusOf(reply);
+  return reply.error() == QNetworkReply::NoError && status >= 200 && status <= 299;
+}
+
 // Reads what has arrived, up to one byte past the limit, so that a longer body is recognised
 // without reading the rest of it.
 void ReadUpTo(QNetworkReply& reply, QByteArray& body, std::size_t maxBytes) {
@@ -33,48 +38,49 @@ void ReadUpTo(QNetworkReply& reply, QByteArray& body, std::size_t maxBytes) {
   if (room > 0) body += reply.read(room);
 }
 
-THop GetOnce(QNetworkAccessManager& http, const QUrl& url, std::size_t maxBytes,
-             const QDeadlineTimer& deadline) {
-  QNetworkRequest request(url);
-  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                       QNetworkRequest::ManualRedirectPolicy);
-  const std::unique_ptr<QNetworkReply> reply(http.get(request));
-  // Without a bound the network layer would keep reading ahead into memory for as long as the
-  // server sends, whatever this loop takes from it.
-  reply->setReadBufferSize(static_cast<qint64>(maxBytes + 1));
-
-  THop hop;
-  QByteArray body;
-  bool cut = false;
+// Runs a local event loop until the reply is finished, the deadline has passed or the thread is
+// asked to quit; true in the first case.
+bool WaitUntilFinished(QNetworkReply& reply, const QDeadlineTimer& deadline) {
+  if (reply.isFinished()) return true;
   QEventLoop loop;
   QTimer timer;
   timer.setSingleShot(true);
   timer.setTimerType(Qt::PreciseTimer);
   QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-  QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-  QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &loop, [&] {
+  QObject::connect(&reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+  timer.start(std::chrono::milliseconds(deadline.remainingTime()));
+  loop.exec();
+  return reply.isFinished();
+}
+
+THop GetOnce(QNetworkAccessManager& http, const QUrl& url, std::size_t maxBytes,
+             const QDeadlineTimer& deadline) {
+  QNetworkRequest request(url);
+  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                       QNetworkRequest::ManualRedirectPolicy);
+  THop hop;
+  QByteArray body;
+  // Declared after what its handlers fill in, so that it goes first.
+  const std::unique_ptr<QNetworkReply> reply(http.get(request));
+  // Without a bound the network layer would keep reading ahead into memory for as long as the
+  // server sends, whatever is taken from it here.
+  reply->setReadBufferSize(static_cast<qint64>(maxBytes + 1));
+  QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, reply.get(), [&] {
     const QByteArray location = reply->rawHeader("Location");
     if (IsRedirect(StatusOf(*reply)) && !location.isEmpty()) {
       hop.RedirectTo = url.resolved(QUrl::fromEncoded(location, QUrl::StrictMode));
       reply->abort();  // its body is of no use
     }
   });
-  QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, [&] {
+  QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), [&] {
     ReadUpTo(*reply, body, maxBytes);
-    if (static_cast<std::size_t>(body.size()) > maxBytes) {
-      cut = true;
-      reply->abort();
-    }
+    if (static_cast<std::size_t>(body.size()) > maxBytes) reply->abort();
   });
-  timer.start(std::chrono::milliseconds(deadline.remainingTime()));
-  if (!reply->isFinished()) loop.exec();
-  if (!reply->isFinished()) {
+  if (!WaitUntilFinished(*reply, deadline)) {
     reply->abort();
     return {};
   }
-  if (hop.RedirectTo || cut || reply->error() != QNetworkReply::NoError) return hop;
-  const int status = StatusOf(*reply);
-  if (status < 200 || status > 299) return {};
+  if (hop.RedirectTo || !IsSuccess(*reply)) return hop;
   ReadUpTo(*reply, body, maxBytes);
   if (static_cast<std::size_t>(body.size()) <= maxBytes) hop.Body = body;
   return hop;
