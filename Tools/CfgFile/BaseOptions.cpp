@@ -142,11 +142,16 @@ std::string TrimBlanks(const std::string& text) { return std::string(TrimmedView
 TIniContents::TIniContents(std::string fileName) : FFileName(std::move(fileName)) {
   std::string bytes;
   if (!ReadWholeFile(FFileName, bytes)) return;
-  if (bytes.starts_with(kUtf8ByteOrderMark)) {
-    Parse(Utf8ToCp1251(std::string_view(bytes).substr(kUtf8ByteOrderMark.size())));
-  } else {
-    Parse(bytes);
+  std::string_view text = bytes;
+  if (text.starts_with(kUtf8ByteOrderMark)) {
+    text.remove_prefix(kUtf8ByteOrderMark.size());
+    // A mark before text that is no UTF-8 was put before the code page's own bytes.
+    if (IsValidUtf8(text)) {
+      Parse(Utf8ToCp1251(text));
+      return;
+    }
   }
+  Parse(text);
 }
 
 void TIniContents::Parse(std::string_view bytes) {

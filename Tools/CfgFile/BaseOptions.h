@@ -9,7 +9,8 @@
 // of a key that appears twice in a section the first line counts. Lines may end in CR LF, LF or
 // a bare CR. A file that starts with the UTF-8 byte-order mark (a text editor's doing) holds
 // UTF-8 after it; its text is read as the code page 1251 it stands for, a character that code
-// page lacks becoming "?", so the values read as they will after the next rewrite.
+// page lacks becoming "?", so the values read as they will after the next rewrite. Where the
+// text after the mark is no valid UTF-8, it is read as code page 1251.
 //
 // Every change rewrites the whole file from the copy, sections in the order in which they were
 // first read or created, keys in their order, each section followed by an empty line, CR LF line

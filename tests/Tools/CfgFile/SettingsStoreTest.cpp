@@ -98,6 +98,8 @@ TEST_F(SettingsStore, LineEndsAndAByteOrderMarkDoNotHideTheSections) {
       {"mixed", Utf8ToCp1251("[Language]\rProgLang=UKR\n\r\n[Names]\r\rOwner=Олена\n")},
       {"UTF-8 with a byte-order mark", bom + "[Language]\r\nProgLang=UKR\r\n[Names]\r\nOwner=Олена\r\n"},
       {"byte-order mark and bare CR", bom + "[Language]\rProgLang=UKR\r[Names]\rOwner=Олена\r"},
+      {"byte-order mark before code page bytes",
+       bom + Utf8ToCp1251("[Language]\nProgLang=UKR\n[Names]\nOwner=Олена\n")},
   };
   for (const auto& c : cases) {
     WriteBytes(Path, c.bytes);
