@@ -1,7 +1,8 @@
 #pragma once
 // Test helper: a tiny HTTP server on 127.0.0.1 (never another address) that answers every GET
 // the same way and remembers the request targets. Beside one fixed response it can send a
-// redirect, keep silent, or send a chunked body that never ends. It runs on the thread that
+// redirect, keep silent, trickle an answer in that never ends, or send a chunked body that never
+// ends. It runs on the thread that
 // creates it, so that thread must run an event loop while a client waits (QTest::qWaitFor, or
 // the client's own local loop when both share the thread).
 
@@ -10,6 +11,7 @@
 #include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 class TLoopbackHttp : public QTcpServer {
 public:
@@ -19,6 +21,7 @@ public:
     Silence,        // reads the request and never answers, keeping the connection open
     EndlessChunks,  // "200 OK" and a chunked body that goes on until the client goes
     EndlessRedirect,  // "302 Found" to the given address, with a body like EndlessChunks
+    Trickle,        // a header line that never ends, one byte every 50 ms
   };
 
   // The response's status line and body.
@@ -79,7 +82,18 @@ private:
       case TAnswer::EndlessRedirect:
         StartEndlessBody(socket, "302 Found\r\nLocation: " + FLocation + "\r\n");
         break;
+      case TAnswer::Trickle:
+        StartTrickle(socket);
+        break;
     }
+  }
+
+  // Never idle long enough for a client's inactivity timeout, never done.
+  static void StartTrickle(QTcpSocket* socket) {
+    socket->write("HTTP/1.1 200 OK\r\nX-Slow: ");
+    auto* timer = new QTimer(socket);
+    connect(timer, &QTimer::timeout, socket, [socket] { socket->write("a"); });
+    timer->start(50);
   }
 
   void StartEndlessBody(QTcpSocket* socket, const QByteArray& statusAndHeaders) {

@@ -109,6 +109,7 @@ TEST_F(VersionTestTest, TimeLimitHoldsForTheWholeRequestRedirectsIncluded) {
   TLoopbackHttp silent(TLoopbackHttp::TAnswer::Silence);
   TLoopbackHttp toSilent(TLoopbackHttp::TAnswer::Redirect, VersionAddress(silent));
   TLoopbackHttp redirectAgain(TLoopbackHttp::TAnswer::Redirect, VersionAddress(toSilent));
+  TLoopbackHttp trickle(TLoopbackHttp::TAnswer::Trickle);
   const struct {
     const char* name;
     const TLoopbackHttp& server;
@@ -116,6 +117,7 @@ TEST_F(VersionTestTest, TimeLimitHoldsForTheWholeRequestRedirectsIncluded) {
       {"no answer", silent},
       {"no answer after a redirect", toSilent},
       {"no answer after two redirects", redirectAgain},
+      {"an answer that trickles in without end", trickle},
   };
   for (const auto& c : cases) {
     const auto start = Clock::now();
