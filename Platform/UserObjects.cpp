@@ -16,11 +16,14 @@
 
 namespace {
 
-bool IsUsableFolder(const std::string& folder, bool mustBePrivate) {
+// A folder that only this user can reach: a real folder (not a link to one), owned by the user,
+// with no access at all for group or others. Whoever else could write into the runtime folder
+// could take the lock and the socket first, and whoever could enter it could connect and ask the
+// running copy to quit.
+bool IsPrivateFolder(const std::string& folder) {
   struct stat info {};
-  if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
-  if (!mustBePrivate) return true;
-  return info.st_uid == ::getuid() && (info.st_mode & 077) == 0;
+  return ::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+         info.st_uid == ::getuid() && (info.st_mode & 077) == 0;
 }
 
 std::string ObjectPath(const std::string& name) {
@@ -40,11 +43,11 @@ bool MakeAddress(const std::string& path, sockaddr_un& address) {
 
 std::string UserRuntimeFolder() {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime != nullptr && runtime[0] == '/' && IsUsableFolder(runtime, false))
+  if (runtime != nullptr && runtime[0] == '/' && IsPrivateFolder(runtime))
     return std::string(runtime) + "/";
   const std::string fallback = "/tmp/vellumark-" + std::to_string(::getuid());
   ::mkdir(fallback.c_str(), 0700);
-  return IsUsableFolder(fallback, true) ? fallback + "/" : std::string();
+  return IsPrivateFolder(fallback) ? fallback + "/" : std::string();
 }
 
 // ---- TNamedLock ----

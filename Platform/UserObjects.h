@@ -1,10 +1,10 @@
 #pragma once
 // Per-user named objects through which copies of a program find and talk to each other.
 //
-// They live in the user's runtime folder: $XDG_RUNTIME_DIR, or, where the session sets none, a
-// private folder /tmp/vellumark-<uid> (mode 0700, owned by the user; a folder that another user
-// could have prepared is refused). Two kinds stand in for the named kernel objects of a Windows
-// desktop:
+// They live in the user's runtime folder: $XDG_RUNTIME_DIR when it is private (a real folder
+// owned by the user, mode 0700 or narrower), or else, where the session sets none or one that
+// others can reach, a private folder /tmp/vellumark-<uid> (a folder that another user could have
+// prepared is refused). Two kinds stand in for the named kernel objects of a Windows desktop:
 // - a named lock: a lock file held with flock. The kernel drops the lock when its holder dies,
 //   even by kill -9, so a stale file left behind is simply locked again by the next owner;
 // - a named channel: a Unix domain stream socket that its owner listens on and others connect

@@ -19,32 +19,6 @@ namespace {
 
 const char* const kUnit = "Tools/CfgFile/BaseOptions";
 
-// Lower case of a code page 1251 byte: Latin, Russian and Ukrainian letters.
-unsigned char LowerCp1251(unsigned char c) {
-  if ((c >= 'A' && c <= 'Z') || c >= 0xC0) {
-    return c >= 0xE0 ? c : static_cast<unsigned char>(c + 0x20);
-  }
-  switch (c) {
-    case 0xA8: return 0xB8;  // Ё
-    case 0xAA: return 0xBA;  // Є
-    case 0xAF: return 0xBF;  // Ї
-    case 0xB2: return 0xB3;  // І
-    case 0xA5: return 0xB4;  // Ґ
-    case 0xA1: return 0xA2;  // Ў
-    default: return c;
-  }
-}
-
-// Names are compared as another program writing the file would compare them: by the letters of
-// the file's code page, ignoring case.
-bool SameName(const std::string& a, const std::string& b) {
-  const std::string x = Utf8ToCp1251(a);
-  const std::string y = Utf8ToCp1251(b);
-  return std::equal(x.begin(), x.end(), y.begin(), y.end(), [](char p, char q) {
-    return LowerCp1251(static_cast<unsigned char>(p)) == LowerCp1251(static_cast<unsigned char>(q));
-  });
-}
-
 std::string ErrnoText() { return std::strerror(errno); }
 
 // Reads the whole file into bytes; false when it is missing. Throws when it exists but cannot
@@ -149,65 +123,65 @@ std::string ResolvedTarget(const std::string& path) {
   return path;
 }
 
-}  // namespace
-
-std::string TrimBlanks(const std::string& text) {
+// The text without the blanks and control characters around it.
+std::string_view TrimmedView(std::string_view text) {
   auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
   const auto first = std::find_if_not(text.begin(), text.end(), blank);
   const auto last = std::find_if_not(text.rbegin(), text.rend(), blank).base();
-  return first < last ? std::string(first, last) : std::string();
+  return first < last ? std::string_view(first, last) : std::string_view();
 }
+
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
+}  // namespace
+
+std::string TrimBlanks(const std::string& text) { return std::string(TrimmedView(text)); }
 
 // ---- TIniContents ----
 
 TIniContents::TIniContents(std::string fileName) : FFileName(std::move(fileName)) {
   std::string bytes;
-  if (ReadWholeFile(FFileName, bytes)) {
-    Parse(Cp1251ToUtf8(bytes));
+  if (!ReadWholeFile(FFileName, bytes)) return;
+  std::string_view text = bytes;
+  if (text.starts_with(kUtf8ByteOrderMark)) {
+    text.remove_prefix(kUtf8ByteOrderMark.size());
+    // A mark before text that is no UTF-8 was put before the code page's own bytes.
+    if (IsValidUtf8(text)) {
+      Parse(Utf8ToCp1251(text));
+      return;
+    }
   }
+  Parse(text);
 }
 
-void TIniContents::Parse(const std::string& text) {
+void TIniContents::Parse(std::string_view bytes) {
   TSection* section = nullptr;
   std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    const std::string line = TrimBlanks(text.substr(start, end - start));
+  while (start < bytes.size()) {
+    const std::size_t end = std::min(bytes.find_first_of("\r\n", start), bytes.size());
+    ParseLine(TrimmedView(bytes.substr(start, end - start)), section);
     start = end + 1;
-    if (line.empty() || line[0] == ';') continue;
-    if (line.front() == '[' && line.back() == ']' && line.size() >= 2) {
-      const std::string name = TrimBlanks(line.substr(1, line.size() - 2));
-      section = FindSection(name);
-      if (section == nullptr) {
-        section = &FSections.emplace_back(TSection{name, {}});
-      }
-      continue;
-    }
-    const std::size_t equals = line.find('=');
-    if (section == nullptr || equals == std::string::npos) continue;
-    TEntry entry{TrimBlanks(line.substr(0, equals)), TrimBlanks(line.substr(equals + 1))};
-    const bool known = std::any_of(section->Entries.begin(), section->Entries.end(),
-                                   [&](const TEntry& e) { return SameName(e.Key, entry.Key); });
-    if (!known) section->Entries.push_back(std::move(entry));
   }
 }
 
-TIniContents::TSection* TIniContents::FindSection(const std::string& name) {
-  return const_cast<TSection*>(std::as_const(*this).FindSection(name));
-}
-
-const TIniContents::TSection* TIniContents::FindSection(const std::string& name) const {
-  const auto it = std::find_if(FSections.begin(), FSections.end(),
-                               [&](const TSection& s) { return SameName(s.Name, name); });
-  return it == FSections.end() ? nullptr : &*it;
+// One line of the file; section is the section the line belongs to, null before the first.
+void TIniContents::ParseLine(std::string_view line, TSection*& section) {
+  if (line.empty() || line.front() == ';') return;
+  if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+    section = FSections.FindOrAdd(TrimmedView(line.substr(1, line.size() - 2))).first;
+    return;
+  }
+  const std::size_t equals = line.find('=');
+  if (section == nullptr || equals == std::string_view::npos) return;
+  const auto [entry, added] = section->Entries.FindOrAdd(TrimmedView(line.substr(0, equals)));
+  if (added) entry->Value = TrimmedView(line.substr(equals + 1));
 }
 
 std::string TIniContents::ReadString(const std::string& section, const std::string& key,
                                      const std::string& defaultValue) const {
-  if (const TSection* found = FindSection(section)) {
-    for (const TEntry& entry : found->Entries) {
-      if (SameName(entry.Key, key)) return entry.Value;
+  if (const TSection* found = FSections.Find(Utf8ToCp1251(section))) {
+    if (const TEntry* entry = found->Entries.Find(Utf8ToCp1251(key))) {
+      return Cp1251ToUtf8(entry->Value);
     }
   }
   return defaultValue;
@@ -216,38 +190,26 @@ std::string TIniContents::ReadString(const std::string& section, const std::stri
 void TIniContents::WriteString(const std::string& section, const std::string& key,
                                const std::string& value) {
   // A line break would end the value early and let the rest pose as further keys or sections.
-  std::string oneLine = value;
+  std::string oneLine = Utf8ToCp1251(value);
   std::replace_if(oneLine.begin(), oneLine.end(), [](char c) { return c == '\r' || c == '\n'; },
                   ' ');
-  std::string stored = TrimBlanks(Cp1251ToUtf8(Utf8ToCp1251(oneLine)));
-  TSection* found = FindSection(section);
-  if (found == nullptr) {
-    found = &FSections.emplace_back(TSection{section, {}});
-  }
-  for (TEntry& entry : found->Entries) {
-    if (SameName(entry.Key, key)) {
-      entry.Value = std::move(stored);
-      return;
-    }
-  }
-  found->Entries.push_back(TEntry{key, std::move(stored)});
+  TSection* found = FSections.FindOrAdd(Utf8ToCp1251(section)).first;
+  found->Entries.FindOrAdd(Utf8ToCp1251(key)).first->Value = TrimmedView(oneLine);
 }
 
-std::string TIniContents::Text() const {
-  std::string text;
+std::string TIniContents::FileBytes() const {
+  std::string bytes;
   for (const TSection& section : FSections) {
-    text += "[" + section.Name + "]\r\n";
+    bytes.append("[").append(section.Name).append("]\r\n");
     for (const TEntry& entry : section.Entries) {
-      text += entry.Key + "=" + entry.Value + "\r\n";
+      bytes.append(entry.Name).append("=").append(entry.Value).append("\r\n");
     }
-    text += "\r\n";
+    bytes.append("\r\n");
   }
-  return text;
+  return bytes;
 }
 
-void TIniContents::UpdateFile() const {
-  ReplaceFile(ResolvedTarget(FFileName), Utf8ToCp1251(Text()));
-}
+void TIniContents::UpdateFile() const { ReplaceFile(ResolvedTarget(FFileName), FileBytes()); }
 
 // ---- TCfgOptions ----
 

@@ -6,7 +6,11 @@
 // names match without regard to letter case; blanks around names and values are ignored, and so
 // are empty lines, lines starting with ";", lines without "=" and lines before the first section.
 // The value is everything after the first "=". A section that appears twice is one section, and
-// of a key that appears twice in a section the first line counts.
+// of a key that appears twice in a section the first line counts. Lines may end in CR LF, LF or
+// a bare CR. A file that starts with the UTF-8 byte-order mark (a text editor's doing) holds
+// UTF-8 after it; its text is read as the code page 1251 it stands for, a character that code
+// page lacks becoming "?", so the values read as they will after the next rewrite. Where the
+// text after the mark is no valid UTF-8, it is read as code page 1251.
 //
 // Every change rewrites the whole file from the copy, sections in the order in which they were
 // first read or created, keys in their order, each section followed by an empty line, CR LF line
@@ -20,7 +24,9 @@
 #include <chrono>
 #include <memory>
 #include <string>
-#include <vector>
+#include <string_view>
+
+#include "NamedItems.h"
 
 // The text without the blanks and control characters around it, which the file ignores around
 // names and values.
@@ -47,25 +53,24 @@ public:
   // written; the old file is then left as it was.
   void UpdateFile() const;
 
-  // The file's text as UpdateFile writes it, in UTF-8.
-  std::string Text() const;
-
 private:
+  // Names and values are kept as the file's code page 1251 bytes.
   struct TEntry {
-    std::string Key;
+    std::string Name;
     std::string Value;
   };
   struct TSection {
     std::string Name;
-    std::vector<TEntry> Entries;
+    TNamedItems<TEntry> Entries;
   };
 
-  void Parse(const std::string& text);
-  TSection* FindSection(const std::string& name);
-  const TSection* FindSection(const std::string& name) const;
+  void Parse(std::string_view bytes);
+  void ParseLine(std::string_view line, TSection*& section);
+  // The file's bytes as UpdateFile writes them.
+  std::string FileBytes() const;
 
   std::string FFileName;
-  std::vector<TSection> FSections;
+  TNamedItems<TSection> FSections;
 };
 
 class TParam;

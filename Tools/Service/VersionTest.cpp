@@ -2,13 +2,11 @@
 
 #include <mutex>
 
-#include <QEventLoop>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QUrl>
 
 #include "BaseOptions.h"
+#include "LimitedHttpGet.h"
 #include "ProgramPaths.h"
 #include "UCodePage1251.h"
 #include "UErrors.h"
@@ -43,10 +41,10 @@ std::string VersionRequestAddress() {
   return CurrentDownloadServer() + VersionFilePath + "?" + VersionQuery();
 }
 
-TVersionTest::TVersionTest(const std::string& address)
+TVersionTest::TVersionTest(const std::string& address, std::chrono::milliseconds timeLimit)
     : FHttp(std::make_unique<QNetworkAccessManager>()) {
   try {
-    FTested = Fetch(TrimBlanks(address));
+    FTested = Fetch(TrimBlanks(address), timeLimit);
   } catch (...) {
     FTested = false;
   }
@@ -62,33 +60,11 @@ std::string TVersionTest::NewVersion() const {
   return FText;
 }
 
-// One GET on this thread, waiting in a local event loop. The loop also ends when the thread is
-// asked to quit (QThread::exit ends every loop of the thread), which cancels the request.
-bool TVersionTest::Fetch(const std::string& address) {
+bool TVersionTest::Fetch(const std::string& address, std::chrono::milliseconds timeLimit) {
   const QUrl url(QString::fromStdString(address), QUrl::StrictMode);
-  if (!url.isValid() || url.scheme() != QLatin1String("http")) return false;
-  QNetworkRequest request(url);
-  request.setTransferTimeout(static_cast<int>(RequestTimeout.count()));
-  std::unique_ptr<QNetworkReply> reply(FHttp->get(request));
-  QByteArray body;
-  bool tooLong = false;
-  QEventLoop loop;
-  QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, [&] {
-    body += reply->read(static_cast<qint64>(MaxResponseBytes + 1 - static_cast<std::size_t>(body.size())));
-    if (static_cast<std::size_t>(body.size()) > MaxResponseBytes) {
-      tooLong = true;
-      reply->abort();
-    }
-  });
-  QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-  if (!reply->isFinished()) loop.exec();
-  if (!reply->isFinished()) {
-    reply->abort();
-    return false;
-  }
-  if (tooLong || reply->error() != QNetworkReply::NoError) return false;
-  body += reply->read(static_cast<qint64>(MaxResponseBytes + 1 - static_cast<std::size_t>(body.size())));
-  if (static_cast<std::size_t>(body.size()) > MaxResponseBytes) return false;
-  FText = body.toStdString();
+  const std::optional<QByteArray> body =
+      LimitedHttpGet(*FHttp, url, THttpLimits{MaxResponseBytes, timeLimit});
+  if (!body) return false;
+  FText = body->toStdString();
   return IsValidUtf8(FText);
 }

@@ -3,11 +3,13 @@
 //
 // TVersionTest makes one plain HTTP GET of <server>/download/book.ver?ver=<our version> and
 // keeps the answer. Its constructor blocks until the answer is in, the request has failed or
-// RequestTimeout has passed, so it is meant for a worker thread; it never throws. A request
-// counts as done (Tested) only with a success status and a body of at most MaxResponseBytes
-// that is UTF-8 text: a version text is a few bytes, so anything longer is no answer of ours and
-// is not read further. NewVersionAvailable compares the body, untrimmed, with the running
-// program's product version.
+// RequestTimeout has passed, so it is meant for a worker thread; it never throws. The time limit
+// holds for the whole request, the redirects it follows included (LimitedHttpGet.h): a moved
+// server still answers, a stalled one costs no more than the limit. A request counts as done
+// (Tested) only with a success status and a body of at most MaxResponseBytes that is UTF-8
+// text: a version text is a few bytes, so anything longer is no answer of ours and is not read
+// further, however it is sent. NewVersionAvailable compares the body, untrimmed, with the
+// running program's product version.
 //
 // The server is DownloadServer. The test hook SetDownloadServerForTests points it elsewhere
 // (a loopback server); the program itself never calls it and reads no environment for it.
@@ -37,8 +39,10 @@ public:
   static constexpr std::size_t MaxResponseBytes = 256;
   static constexpr std::chrono::milliseconds RequestTimeout{15000};
 
-  // Performs the request; see the header comment.
-  explicit TVersionTest(const std::string& address);
+  // Performs the request; see the header comment. The program keeps RequestTimeout; tests
+  // shorten it so that a server that never answers does not hold them up.
+  explicit TVersionTest(const std::string& address,
+                        std::chrono::milliseconds timeLimit = RequestTimeout);
   ~TVersionTest();
   TVersionTest(const TVersionTest&) = delete;
   TVersionTest& operator=(const TVersionTest&) = delete;
@@ -49,7 +53,7 @@ public:
   std::string NewVersion() const;
 
 private:
-  bool Fetch(const std::string& address);
+  bool Fetch(const std::string& address, std::chrono::milliseconds timeLimit);
 
   std::unique_ptr<QNetworkAccessManager> FHttp;
   std::string FText;

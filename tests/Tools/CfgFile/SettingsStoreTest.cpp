@@ -86,6 +86,76 @@ TEST_F(SettingsStore, RewriteKeepsFirstReadOrderAndAppendsNewKeysAndSections) {
             "[C]\r\nc=000000FF\r\n\r\n");
 }
 
+TEST_F(SettingsStore, LineEndsAndAByteOrderMarkDoNotHideTheSections) {
+  const std::string bom = "\xEF\xBB\xBF";
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"LF", Utf8ToCp1251("[Language]\nProgLang=UKR\n[Names]\nOwner=Олена\n")},
+      {"CR LF", Utf8ToCp1251("[Language]\r\nProgLang=UKR\r\n[Names]\r\nOwner=Олена\r\n")},
+      {"bare CR", Utf8ToCp1251("[Language]\rProgLang=UKR\r[Names]\rOwner=Олена")},
+      {"mixed", Utf8ToCp1251("[Language]\rProgLang=UKR\n\r\n[Names]\r\rOwner=Олена\n")},
+      {"UTF-8 with a byte-order mark", bom + "[Language]\r\nProgLang=UKR\r\n[Names]\r\nOwner=Олена\r\n"},
+      {"byte-order mark and bare CR", bom + "[Language]\rProgLang=UKR\r[Names]\rOwner=Олена\r"},
+      {"byte-order mark before code page bytes",
+       bom + Utf8ToCp1251("[Language]\nProgLang=UKR\n[Names]\nOwner=Олена\n")},
+  };
+  for (const auto& c : cases) {
+    WriteBytes(Path, c.bytes);
+    EXPECT_EQ(ReadText(Path, "ProgLang", "Language"), "UKR") << c.name;
+    EXPECT_EQ(ReadText(Path, "Owner", "Names"), "Олена") << c.name;
+  }
+}
+
+TEST_F(SettingsStore, FileWithAByteOrderMarkIsRewrittenInTheCodePage) {
+  // "ő" has no place in code page 1251: it reads as it will after the rewrite.
+  WriteBytes(Path, "\xEF\xBB\xBF[Names]\nOwner=Зоя Kőrösi\n");
+  TCfgOptions store(Path);
+  TStringParam owner(&store, "Owner", "Names");
+  EXPECT_EQ(owner.Value(), "Зоя K?r?si");
+  TStringParam(&store, "Other", "Names").SetValue("x");
+  EXPECT_EQ(ReadBytes(Path), Utf8ToCp1251("[Names]\r\nOwner=Зоя K?r?si\r\nOther=x\r\n\r\n"));
+}
+
+TEST_F(SettingsStore, CyrillicNamesMatchInEitherLetterCase) {
+  WriteBytes(Path, Utf8ToCp1251("[ҐАНОК ЇЖАКА]\nЁЛКА=1\nЄНОТ=2\nІВАН=3\nЎСІК=4\nЯЩИК=5\n"));
+  const struct {
+    const char* key;
+    std::uint32_t expected;
+  } cases[] = {{"ёлка", 1}, {"єнот", 2}, {"іван", 3}, {"ўсік", 4}, {"ящик", 5}, {"Ящик", 5}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(ReadNumber(Path, c.key, "ґанок їжака"), c.expected) << c.key;
+  }
+  // Letters that only look alike are different names.
+  EXPECT_EQ(ReadNumber(Path, "IBAH", "ґанок їжака"), 0u);
+}
+
+TEST_F(SettingsStore, ThousandsOfKeysAreFoundInAnyCaseAndRewrittenInTheirOrder) {
+  constexpr int kKeys = 3000;
+  auto keys = [](const std::string& lineEnd, bool withUpperCaseRepeats) {
+    std::string text;
+    for (int i = 0; i < kKeys; ++i) {
+      text += "Ключ" + std::to_string(i) + "=" + std::to_string(i) + lineEnd;
+      if (withUpperCaseRepeats) text += "КЛЮЧ" + std::to_string(i) + "=late" + lineEnd;
+    }
+    return text;
+  };
+  // Every key twice, the second time in upper case, in sections of which one repeats.
+  const std::string file = "[Big]\n" + keys("\n", true) + "[other]\n" + keys("\n", true) +
+                           "[BIG]\n" + keys("\n", true);
+  const std::string expected = "[Big]\r\n" + keys("\r\n", false) + "new=1\r\n\r\n" +
+                               "[other]\r\n" + keys("\r\n", false) + "\r\n";
+  WriteBytes(Path, Utf8ToCp1251(file));
+  TCfgOptions store(Path);
+  for (int i = 0; i < kKeys; ++i) {
+    ASSERT_EQ(TStringParam(&store, "кЛЮЧ" + std::to_string(i), "big").Value(), std::to_string(i));
+  }
+  EXPECT_EQ(TStringParam(&store, "Ключ" + std::to_string(kKeys), "Big").Value(), "");
+  TStringParam(&store, "new", "big").SetValue("1");
+  EXPECT_EQ(ReadBytes(Path), Utf8ToCp1251(expected));
+}
+
 TEST_F(SettingsStore, StoredNumberTexts) {
   const struct {
     const char* stored;
