@@ -130,7 +130,8 @@ void TDatFile::Open(bool createIfMissing) {
 std::int64_t TDatFile::CompleteEmptyFile(bool createIfMissing) {
   // An empty file is a creation that never finished: made by an older version, or by a crash
   // before its first flush. It counts as missing, and is made now when a missing one would be.
-  // We hold the lock, so nobody else is writing it.
+  // We hold the lock, so nobody else is writing it; header and descriptors go out in one write
+  // (284 bytes for the contact file, inside one sector), so a crash leaves it empty or whole.
   if (!createIfMissing) throw EGeneral("Файл не найден");
   const std::vector<std::uint8_t> bytes = StartNewFile();
   Seek(0, 0);
