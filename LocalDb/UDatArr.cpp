@@ -169,12 +169,7 @@ void TDatArr::LoadRecords() {
   // Keys handed out so far, deleted records included, so that no key is ever given twice.
   std::vector<std::int32_t> largestKeys(static_cast<std::size_t>(Fields()->Count()), 0);
   // The integer key fields, found once rather than for every record.
-  std::vector<int> keyFields;
-  for (int f = 0; f < Fields()->Count(); ++f) {
-    if (Fields()->Items(f)->IsKey() && dynamic_cast<TIntegerField*>(Fields()->Items(f))) {
-      keyFields.push_back(f);
-    }
-  }
+  const std::vector<int> keyFields = IntegerKeyFields();
   const std::int64_t recordsPerBlock = std::max<std::int64_t>(1, kLoadBlockBytes / recordSize);
   std::vector<std::uint8_t> block(static_cast<std::size_t>(std::min<std::int64_t>(
       recordsPerBlock, std::max(header.RecordCount, 1)) * recordSize));

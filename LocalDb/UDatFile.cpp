@@ -67,33 +67,40 @@ std::int64_t TDatFile::RecordAreaEnd() const {
 
 void TDatFile::SetPosition(std::int64_t offset) {
   CheckOpen();
-  if (offset < header_.HeaderSize || offset > RecordAreaEnd() || header_.RecordSize <= 0 ||
+  if (offset < header_.HeaderSize || offset > RecordAreaEnd() || offset > MaxRecordOffset ||
+      header_.RecordSize <= 0 ||
       (offset - header_.HeaderSize) % header_.RecordSize != 0) {
     throw EGeneral("Неверное смещение записи в файле");
   }
   position_ = offset;
 }
 
+std::vector<std::uint8_t> TDatFile::StartNewFile() {
+  header_ = TDatHeader{};
+  header_.FieldCount = fields_->Count();
+  header_.HeaderSize = static_cast<std::int32_t>(HeaderSizeFor(header_.FieldCount));
+  header_.RecordSize = fields_->RecordSize() + RecordPrefixBytes;
+  fieldRecs_.clear();
+  for (int i = 0; i < fields_->Count(); ++i) fieldRecs_.push_back(MakeDescriptor(*fields_->Items(i)));
+  return HeaderAndDescriptors(fieldRecs_.size());
+}
+
+std::vector<std::uint8_t> TDatFile::HeaderAndDescriptors(std::size_t descriptors) const {
+  std::vector<std::uint8_t> bytes(HeaderBytes + DescriptorBytes * descriptors);
+  const auto headerBytes = header_.Encode();
+  std::copy(headerBytes.begin(), headerBytes.end(), bytes.begin());
+  for (std::size_t i = 0; i < descriptors; ++i) {
+    std::copy(fieldRecs_[i].begin(), fieldRecs_[i].end(), bytes.begin() + static_cast<std::ptrdiff_t>(HeaderBytes + DescriptorBytes * i));
+  }
+  return bytes;
+}
+
 void TDatFile::CreateFile(bool overwrite) {
   if (fields_ == nullptr) throw EGeneral("Не определен объект полей");
-  TFile::CreateFile(overwrite);
+  // The file layer puts the new file under its name only once header and descriptors are on
+  // the disk, so no process ever finds a book that is empty or half made.
+  TFile::CreateWithContent(overwrite, StartNewFile());
   try {
-    header_ = TDatHeader{};
-    header_.FieldCount = fields_->Count();
-    header_.HeaderSize = static_cast<std::int32_t>(HeaderSizeFor(header_.FieldCount));
-    header_.RecordSize = fields_->RecordSize() + RecordPrefixBytes;
-    fieldRecs_.clear();
-    for (int i = 0; i < fields_->Count(); ++i) fieldRecs_.push_back(MakeDescriptor(*fields_->Items(i)));
-    // Header and descriptors go out in one write, so a new file is whole or empty.
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(header_.HeaderSize));
-    const auto headerBytes = header_.Encode();
-    std::copy(headerBytes.begin(), headerBytes.end(), bytes.begin());
-    for (std::size_t i = 0; i < fieldRecs_.size(); ++i) {
-      std::copy(fieldRecs_[i].begin(), fieldRecs_[i].end(), bytes.begin() + HeaderBytes + DescriptorBytes * i);
-    }
-    Seek(0, 0);
-    Write(bytes.data(), static_cast<std::int64_t>(bytes.size()));
-    Flush();
     SetPosition(header_.HeaderSize);
   } catch (...) {
     Close();
@@ -104,19 +111,33 @@ void TDatFile::CreateFile(bool overwrite) {
 void TDatFile::Open(bool createIfMissing) {
   TFile::Open(createIfMissing);
   try {
-    const std::int64_t fileSize = Seek(0, 2);
+    std::int64_t fileSize = Seek(0, 2);
+    if (fileSize == 0 && fields_ != nullptr) fileSize = CompleteEmptyFile(createIfMissing);
     ReadHeader(fileSize);
     if (fields_ != nullptr) {
       CheckFields();
     } else {
       BuildFields();
     }
-    RemoveUnacknowledgedTail(fileSize);
+    CheckUncountedTail(fileSize);
     SetPosition(header_.HeaderSize);
   } catch (...) {
     Close();
     throw;
   }
+}
+
+std::int64_t TDatFile::CompleteEmptyFile(bool createIfMissing) {
+  // An empty file is a creation that never finished: made by an older version, or by a crash
+  // before its first flush. It counts as missing, and is made now when a missing one would be.
+  // We hold the lock, so nobody else is writing it; header and descriptors go out in one write
+  // (284 bytes for the contact file, inside one sector), so a crash leaves it empty or whole.
+  if (!createIfMissing) throw EGeneral("Файл не найден");
+  const std::vector<std::uint8_t> bytes = StartNewFile();
+  Seek(0, 0);
+  Write(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+  Flush();
+  return static_cast<std::int64_t>(bytes.size());
 }
 
 void TDatFile::ReadHeader(std::int64_t fileSize) {
@@ -147,12 +168,16 @@ void TDatFile::ReadHeader(std::int64_t fileSize) {
   if (sizeSum != header.RecordSize) throw EGeneral("Неверный размер записи");
   const std::int64_t expectedSize =
       header.HeaderSize + static_cast<std::int64_t>(header.RecordSize) * header.RecordCount;
-  // A file longer than its header says holds an append that never completed; its tail is
-  // removed once the rest of the header has passed. A shorter one has lost records: refused.
+  // A file longer than its header says may hold a change that never completed; what lies
+  // beyond is examined once the rest of the header has passed. A shorter one has lost records.
   if (header.RecordCount < 0 || header.RecordSize <= 0 || fileSize < expectedSize) {
     throw EGeneral("Неверное количество записей");
   }
   if (header.RecordCount < header.DeletedCount || header.DeletedCount < 0) {
+    throw EGeneral("Неверное количество записей");
+  }
+  // A count whose last record no offset can address: no append of ours writes one.
+  if (header.RecordCount > 0 && expectedSize - header.RecordSize > MaxRecordOffset) {
     throw EGeneral("Неверное количество записей");
   }
   header_ = header;
@@ -202,11 +227,47 @@ void TDatFile::BuildFields() {
   fields_ = ownedFieldSet_.get();
 }
 
-void TDatFile::RemoveUnacknowledgedTail(std::int64_t fileSize) {
-  if (fileSize == RecordAreaEnd()) return;
-  Seek(RecordAreaEnd(), 0);
-  Truncate();
-  Flush();
+std::vector<int> TDatFile::IntegerKeyFields() const {
+  std::vector<int> keyFields;
+  for (int f = 0; f < fields_->Count(); ++f) {
+    if (fields_->Items(f)->IsKey() && dynamic_cast<const TIntegerField*>(fields_->Items(f))) keyFields.push_back(f);
+  }
+  return keyFields;
+}
+
+// Beyond the counted records only what a change cut short can leave may lie: the records of an
+// append, or of a run of appends, whose header never reached the disk (the last one perhaps cut
+// short), or the records an emptying had not cut off yet. Each of them got its key at or after
+// the NextKey still stored, or was emptied away when NextKey went back to 1, while every record
+// ever acknowledged has a key below it. Such a tail stays on the disk as it is, unread; the next
+// append writes over it. Anything else beyond the count (a key below NextKey, bytes that are no
+// record, a record no offset can address) means the header has lost records it counted, and the
+// file is refused as it is.
+void TDatFile::CheckUncountedTail(std::int64_t fileSize) {
+  const std::vector<int> keyFields = IntegerKeyFields();
+  std::vector<std::uint8_t> record(static_cast<std::size_t>(header_.RecordSize));
+  for (std::int64_t offset = RecordAreaEnd(); offset < fileSize; offset += header_.RecordSize) {
+    const std::int64_t present = std::min<std::int64_t>(header_.RecordSize, fileSize - offset);
+    if (offset > MaxRecordOffset) throw EGeneral("Неверное количество записей");
+    Seek(offset, 0);
+    Read(record.data(), present);
+    if (!IsUncountedRecord(record.data(), present, keyFields)) throw EGeneral("Неверное количество записей");
+  }
+}
+
+bool TDatFile::IsUncountedRecord(const std::uint8_t* record, std::int64_t present,
+                                 const std::vector<int>& keyFields) const {
+  // The prefix an append writes, or the one a delete left before an emptying.
+  std::uint8_t live[RecordPrefixBytes] = {};
+  std::uint8_t deleted[RecordPrefixBytes] = {};
+  WriteInt32(DeletedMark, deleted + DeletionMarkOffset);
+  const auto prefix = static_cast<std::size_t>(std::min<std::int64_t>(present, RecordPrefixBytes));
+  if (std::memcmp(record, live, prefix) != 0 && std::memcmp(record, deleted, prefix) != 0) return false;
+  for (const int f : keyFields) {
+    const std::int64_t at = RecordPrefixBytes + fields_->Offsets(f);
+    if (at + 4 <= present && ReadInt32(record + at) < fields_->Items(f)->NextKey()) return false;
+  }
+  return true;
 }
 
 void TDatFile::Close() {
@@ -228,15 +289,23 @@ void TDatFile::WriteHeader() {
   Write(bytes.data(), HeaderBytes);
 }
 
-void TDatFile::WriteKeyDescriptors() {
+void TDatFile::WriteHeaderAndKeys() {
+  // Header and key descriptors go out in one write from offset 0: the count of records and the
+  // NextKey that lies beyond their keys must never reach the disk apart, or a crash could leave
+  // a counted record whose key is handed out again, or an uncounted one whose key lies below
+  // NextKey. A disk writes one sector whole or not at all, and the write lies within the first
+  // 512-byte sector as long as the key fields are among the first 13 (32 + 36 × 13 = 500); the
+  // key of our tables is their first field, and for the contact file the write is 68 bytes.
+  std::size_t descriptors = 0;
   for (int i = 0; i < fields_->Count(); ++i) {
     const TField& field = *fields_->Items(i);
     if (!field.IsKey()) continue;
-    TFieldRec& rec = fieldRecs_[static_cast<std::size_t>(i)];
-    WriteInt32(field.NextKey(), rec.data() + NextKeyOffset);
-    Seek(HeaderBytes + static_cast<std::int64_t>(DescriptorBytes) * i, 0);
-    Write(rec.data(), DescriptorBytes);
+    WriteInt32(field.NextKey(), fieldRecs_[static_cast<std::size_t>(i)].data() + NextKeyOffset);
+    descriptors = static_cast<std::size_t>(i + 1);
   }
+  const std::vector<std::uint8_t> bytes = HeaderAndDescriptors(descriptors);
+  Seek(0, 0);
+  Write(bytes.data(), static_cast<std::int64_t>(bytes.size()));
 }
 
 void TDatFile::WriteRecordAt(std::int64_t offset, std::int32_t mark, const std::uint8_t* image) {
@@ -274,13 +343,12 @@ void TDatFile::RestoreAfterFailure(const TDatHeader& header,
   header_ = header;
   SetKeyFieldNextKeys(nextKeys);
   try {
-    WriteHeader();
-    WriteKeyDescriptors();
+    WriteHeaderAndKeys();
     Seek(RecordAreaEnd(), 0);
     Truncate();
     Flush();
   } catch (const EGeneral&) {
-    // The disk refuses even the repair; the next open trims what the header does not count.
+    // The disk refuses even the repair; the next open sets aside what the header does not count.
   }
 }
 
@@ -296,15 +364,23 @@ void TDatFile::AppendRecord() {
   const TDatHeader before = header_;
   const auto nextKeysBefore = KeyFieldNextKeys();
   const std::int64_t offset = RecordAreaEnd();
+  // Refuses a record that no offset could address, before anything is written.
+  SetPosition(offset);
+  const std::int64_t recordEnd = offset + header_.RecordSize;
+  const bool tailBeyond = Seek(0, 2) > recordEnd;
   try {
-    SetPosition(offset);
     WriteRecordAt(offset, LiveMark, fields_->GetRecord());
+    // What remains of an uncounted tail goes with the same flush: left behind the new record, it
+    // could hold keys below the NextKey this append stores, and the next open would refuse it.
+    if (tailBeyond) {
+      Seek(recordEnd, 0);
+      Truncate();
+    }
     // The record must be on the disk before a header that counts it.
     Flush();
     ++header_.RecordCount;
-    WriteHeader();
     fields_->IncNextKeys();
-    WriteKeyDescriptors();
+    WriteHeaderAndKeys();
     Flush();
   } catch (const EGeneral&) {
     RestoreAfterFailure(before, nextKeysBefore);
@@ -353,9 +429,8 @@ void TDatFile::EmptyFile() {
   try {
     header_.RecordCount = 0;
     header_.DeletedCount = 0;
-    WriteHeader();
     SetKeyFieldNextKeys(std::vector<std::int32_t>(static_cast<std::size_t>(fields_->Count()), 1));
-    WriteKeyDescriptors();
+    WriteHeaderAndKeys();
     // The header must say "no records" on the disk before the records go, or a power loss could
     // leave a header that counts records that are no longer there.
     Flush();
@@ -364,7 +439,7 @@ void TDatFile::EmptyFile() {
     throw;
   }
   // The header that counts no records is on the disk: the file is empty. Cutting the records off
-  // only tidies (open removes an uncounted tail as well), so its failure must not put back a
+  // only tidies (open sets an uncounted tail aside as well), so its failure must not put back a
   // header that counts records which may be gone already.
   try {
     Seek(header_.HeaderSize, 0);

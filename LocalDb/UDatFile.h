@@ -7,13 +7,18 @@
 // Durability: every record operation has reached the disk when it returns. The writes of one
 // operation are ordered with flushes so that a crash or power loss at any point leaves a file
 // that opens and holds every record whose operation had returned:
-//   append   record bytes, flush, header and key descriptor, flush
+//   append   record bytes, flush, header and key descriptor (one write), flush
 //   rewrite  record bytes, flush
 //   delete   deletion mark and header, flush (a lost mark or count is recounted on open)
-//   empty    header and key descriptor, flush, truncate, flush
+//   empty    header and key descriptor (one write), flush, truncate, flush
 // A failing operation puts the in-memory header back and undoes what it wrote, as far as the
-// disk lets it, so memory and file keep agreeing. Open removes an unacknowledged tail beyond the
-// records that the header counts.
+// disk lets it, so memory and file keep agreeing.
+//
+// Open never writes to a file it finds whole, and never shortens one. Records beyond those the
+// header counts are what an append cut short leaves: they are set aside (the next append writes
+// over them) when they can be nothing else, and otherwise the file is refused unchanged (see
+// CheckUncountedTail). A new file appears under its name only complete; an empty file, which is
+// what a creation cut short by older versions leaves, counts as missing.
 
 #include <array>
 #include <cstdint>
@@ -68,6 +73,8 @@ public:
   virtual void EmptyFile();
 
 protected:
+  // The key fields whose values the file hands out, as field numbers.
+  std::vector<int> IntegerKeyFields() const;
   // Best effort after a failed rewrite: the record at offset gets the image it had. Never throws.
   void RestoreRecord(std::int64_t offset, const std::uint8_t* image) noexcept;
   // After loading: the header's deleted count becomes what the records say (a delete cut short
@@ -75,14 +82,23 @@ protected:
   void RecountDeleted(std::int32_t liveRecords);
 
 private:
+  // Header and descriptors of a new file from the field set, in memory; returns their bytes.
+  std::vector<std::uint8_t> StartNewFile();
+  // The header followed by the first `descriptors` descriptors, as they lie at offset 0.
+  std::vector<std::uint8_t> HeaderAndDescriptors(std::size_t descriptors) const;
+  // Makes an empty file a new one; returns its size.
+  std::int64_t CompleteEmptyFile(bool createIfMissing);
   void ReadHeader(std::int64_t fileSize);
   void CheckFields();
   void BuildFields();
-  void RemoveUnacknowledgedTail(std::int64_t fileSize);
+  void CheckUncountedTail(std::int64_t fileSize);
+  // Whether the `present` bytes of a record beyond the count can be what a cut change left.
+  bool IsUncountedRecord(const std::uint8_t* record, std::int64_t present, const std::vector<int>& keyFields) const;
   std::int64_t RecordAreaEnd() const;
   void WriteHeader();
-  // Copies each key field's NextKey into its descriptor and writes those descriptors.
-  void WriteKeyDescriptors();
+  // Copies each key field's NextKey into its descriptor and writes the header and the
+  // descriptors up to the last key field's, in one write.
+  void WriteHeaderAndKeys();
   void WriteRecordAt(std::int64_t offset, std::int32_t mark, const std::uint8_t* image);
   // Puts header and key descriptors back after a failed change, in memory and, as far as the
   // disk allows, on disk. Never throws: the caller rethrows the original failure.

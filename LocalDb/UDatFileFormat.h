@@ -41,6 +41,10 @@ constexpr int RecordPrefixBytes = 4 + 4;
 constexpr std::int32_t LiveMark = 0;
 constexpr std::int32_t DeletedMark = -1;
 
+// Records are addressed by signed 32-bit offsets (the record array keeps one per element), so no
+// record may start beyond this one.
+constexpr std::int64_t MaxRecordOffset = INT32_MAX;
+
 constexpr std::int64_t HeaderSizeFor(std::int64_t fieldCount) {
   return HeaderBytes + DescriptorBytes * fieldCount;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "FileSystem.h"
 
@@ -31,13 +32,17 @@ public:
 
   // Creates the file (or empties it, with overwrite) and opens it.
   virtual void CreateFile(bool overwrite);
-  // Opens an existing file; a missing one is created when createIfMissing is on.
+  // Opens an existing file; a missing one is created when createIfMissing is on. When another
+  // process creates it first, that process's file is opened.
   virtual void Open(bool createIfMissing);
   virtual void Close();
 
 protected:
   void CheckOpen() const;
   void CheckClosed() const;
+  // Creates the file holding content, flushed, and opens it; without overwrite the file never
+  // shows under its name with less than that content.
+  void CreateWithContent(bool overwrite, const std::vector<std::uint8_t>& content);
 
 private:
   std::string fileName_;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TFileHandle {
 public:
@@ -35,11 +36,14 @@ public:
   // Opens an existing file for reading and writing, exclusively. Null when the file is missing,
   // cannot be opened, or is open elsewhere.
   virtual std::unique_ptr<TFileHandle> OpenExclusive(const std::string& path) = 0;
-  // Creates the file (or, with overwrite, empties an existing one) and opens it exclusively.
-  // Without overwrite an existing file is refused. Null on any refusal; an existing file that is
-  // open elsewhere is left untouched.
-  virtual std::unique_ptr<TFileHandle> CreateExclusive(const std::string& path,
-                                                       bool overwrite) = 0;
+  // Creates the file holding `content`, on the disk, and opens it exclusively. Without overwrite
+  // the file appears under its name only whole and already locked, and only where no file
+  // exists: no other process can ever see it empty or half written, and of two processes that
+  // create it at once one wins and the other is refused. With overwrite an existing file is
+  // locked first, then emptied and written. Null on any refusal; an existing file that is open
+  // elsewhere is left untouched.
+  virtual std::unique_ptr<TFileHandle> CreateExclusive(const std::string& path, bool overwrite,
+                                                       const std::vector<std::uint8_t>& content) = 0;
 };
 
 // The file system in use: the POSIX one unless a test has put another in its place.

@@ -5,7 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -78,18 +82,55 @@ std::unique_ptr<TFileHandle> LockOrClose(int descriptor) {
   return std::make_unique<TPosixFileHandle>(descriptor);
 }
 
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
 // A new directory entry is durable only once its folder is synced.
 void SyncParentFolder(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int descriptor = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (descriptor >= 0) {
     fsync(descriptor);
     close(descriptor);
   }
 }
 
+bool WriteAndSync(TFileHandle& handle, const std::vector<std::uint8_t>& content) {
+  const auto size = static_cast<std::int64_t>(content.size());
+  return handle.Write(content.data(), size) == size && handle.Sync();
+}
+
+// A name beside path that no other creation uses: this process's id and a counter. A file left
+// under it by a dead process of the same id is stale and goes.
+int OpenTemporaryBeside(const std::string& path, std::string& temporary) {
+  static std::atomic<unsigned> counter{0};
+  temporary = path + "." + std::to_string(getpid()) + "-" + std::to_string(counter++) + ".new";
+  const int flags = O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC;
+  int descriptor = open(temporary.c_str(), flags, 0644);
+  if (descriptor < 0 && errno == EEXIST && unlink(temporary.c_str()) == 0) {
+    descriptor = open(temporary.c_str(), flags, 0644);
+  }
+  return descriptor;
+}
+
+// Gives the file at `from` the name `to` unless a file of that name exists. A hard link is the
+// test that works on every file system with links; where links are not offered, a rename that
+// refuses to replace does the same.
+bool PlaceWithoutReplacing(const std::string& from, const std::string& to) {
+  if (link(from.c_str(), to.c_str()) == 0) return true;
+  if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK) return false;
+  return renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
+}
+
 }  // namespace
+
+TPosixFileSystem::TPosixFileSystem(std::function<void(TCreationStep)> afterStep)
+    : afterStep_(std::move(afterStep)) {}
+
+void TPosixFileSystem::Reached(TCreationStep step) const {
+  if (afterStep_) afterStep_(step);
+}
 
 bool TPosixFileSystem::FileExists(const std::string& path) {
   struct stat info {};
@@ -100,14 +141,41 @@ std::unique_ptr<TFileHandle> TPosixFileSystem::OpenExclusive(const std::string& 
   return LockOrClose(open(path.c_str(), O_RDWR | O_CLOEXEC));
 }
 
-std::unique_ptr<TFileHandle> TPosixFileSystem::CreateExclusive(const std::string& path,
-                                                               bool overwrite) {
+std::unique_ptr<TFileHandle> TPosixFileSystem::CreateExclusive(const std::string& path, bool overwrite,
+                                                               const std::vector<std::uint8_t>& content) {
+  return overwrite ? Overwrite(path, content) : CreateNew(path, content);
+}
+
+std::unique_ptr<TFileHandle> TPosixFileSystem::CreateNew(const std::string& path,
+                                                         const std::vector<std::uint8_t>& content) {
+  std::string temporary;
+  const int descriptor = OpenTemporaryBeside(path, temporary);
+  if (descriptor < 0) return nullptr;
+  Reached(TCreationStep::TemporaryMade);
+  auto handle = std::make_unique<TPosixFileHandle>(descriptor);
+  const auto size = static_cast<std::int64_t>(content.size());
+  bool made = handle->Write(content.data(), size) == size;
+  if (made) Reached(TCreationStep::ContentWritten);
+  made = made && handle->Sync();
+  if (made) Reached(TCreationStep::ContentFlushed);
+  made = made && flock(descriptor, LOCK_EX | LOCK_NB) == 0;
+  if (made) Reached(TCreationStep::Locked);
+  made = made && PlaceWithoutReplacing(temporary, path);
+  unlink(temporary.c_str());
+  if (!made) return nullptr;
+  Reached(TCreationStep::Placed);
+  SyncParentFolder(path);
+  Reached(TCreationStep::FolderFlushed);
+  return handle;
+}
+
+std::unique_ptr<TFileHandle> TPosixFileSystem::Overwrite(const std::string& path,
+                                                         const std::vector<std::uint8_t>& content) {
   // Never O_TRUNC: the file is emptied only after the lock is ours, so a file that another
   // process holds open keeps its content.
-  const int flags = O_RDWR | O_CREAT | O_CLOEXEC | (overwrite ? 0 : O_EXCL);
-  auto handle = LockOrClose(open(path.c_str(), flags, 0644));
+  auto handle = LockOrClose(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
   if (!handle) return nullptr;
-  if (handle->Seek(0, 0) != 0 || !handle->Truncate()) return nullptr;
+  if (handle->Seek(0, 0) != 0 || !handle->Truncate() || !WriteAndSync(*handle, content)) return nullptr;
   SyncParentFolder(path);
   return handle;
 }

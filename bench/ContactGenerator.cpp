@@ -161,8 +161,11 @@ class TMemoryFileSystem : public TFileSystem {
 public:
   bool FileExists(const std::string& path) override { return std::filesystem::exists(path); }
   std::unique_ptr<TFileHandle> OpenExclusive(const std::string&) override { return nullptr; }
-  std::unique_ptr<TFileHandle> CreateExclusive(const std::string& path, bool) override {
-    return std::make_unique<TMemoryFileHandle>(path);
+  std::unique_ptr<TFileHandle> CreateExclusive(const std::string& path, bool,
+                                               const std::vector<std::uint8_t>& content) override {
+    auto handle = std::make_unique<TMemoryFileHandle>(path);
+    handle->Write(content.data(), static_cast<std::int64_t>(content.size()));
+    return handle;
   }
 };
 

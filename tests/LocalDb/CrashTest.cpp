@@ -1,8 +1,10 @@
 // A real process killed in the middle of its work: a child appends, renames and deletes contacts
 // in a loop on a real file and tells the parent through a pipe what it is about to do and what
 // has returned; the parent kills it with SIGKILL at a random moment, opens the file and checks
-// that every acknowledged change is there and no key twice. The file lock dies with its process,
-// and while it lives a second process cannot open the file.
+// that every acknowledged change is there and no key twice, and that the open wrote nothing: what
+// the kill left beyond the counted records stays until the next child's first append writes over
+// it, and the next round checks that this kept every acknowledged change too. The file lock dies
+// with its process, and while it lives a second process cannot open the file.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -144,8 +146,10 @@ TEST(CrashTest, KilledProcessLosesNoAcknowledgedChange) {
     changes += static_cast<int>(std::count(log.begin(), log.end(), 'K'));
 
     const std::optional<TChange> pending = Replay(log, acked);
+    const auto left = ReadBytes(path);
     TNames found;
     ASSERT_NO_THROW(found = OpenAndRead(path));
+    EXPECT_EQ(ReadBytes(path), left) << "the open wrote to the file";
     // Only the change in flight may show either way; everything else is as acknowledged.
     TNames expected = acked;
     if (pending) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "EngineFixture.h"
@@ -131,6 +132,8 @@ TEST_F(DatFileTest, HeaderValidation) {
       {[](auto& b) { PutInt32(b, 16, 357); }, "Неверный размер записи"},
       {[](auto& b) { b.pop_back(); }, "Неверное количество записей"},
       {[](auto& b) { PutInt32(b, 20, 4); }, "Неверное количество записей"},
+      {[](auto& b) { PutInt32(b, 20, 1); PutInt32(b, 24, 0); }, "Неверное количество записей"},
+      {[](auto& b) { b.resize(b.size() + 356, 0x5A); }, "Неверное количество записей"},
       {[](auto& b) { PutInt32(b, 24, 4); PutInt32(b, 20, 3); }, "Неверное количество записей"},
       {[](auto& b) { PutInt32(b, 32 + 36, 4); }, "Неверный тип поля"},
       {[](auto& b) { PutInt32(b, 32 + 36 + 4, 40); PutInt32(b, 32 + 36 * 6 + 4, 248); }, "Неверный размер поля"},
@@ -212,17 +215,99 @@ TEST_F(DatFileTest, PositionsAreWholeRecordsUpToTheEnd) {
   }
 }
 
-TEST_F(DatFileTest, UnacknowledgedTailIsRemovedOnOpen) {
-  auto bytes = ThreeRecordsSecondDeleted();
-  const auto acknowledged = bytes;
-  bytes.resize(bytes.size() + 356 + 100, 0x5A);  // an append cut before its header write
-  WriteBytes(path, bytes);
+// What an append leaves when it dies before its header write: its record, whole or cut, beyond
+// the count. The open leaves it on the disk; the next append writes over it.
+TEST_F(DatFileTest, AnUncountedAppendIsSetAsideAndWrittenOver) {
+  const auto acknowledged = ThreeRecordsSecondDeleted();
+  {
+    ContactTable contacts(path);
+    contacts.Open(false);
+    contacts.Add("Cut");
+  }
+  const auto appended = ReadBytes(path);
+  for (const std::size_t kept : {std::size_t{356}, std::size_t{100}}) {
+    SCOPED_TRACE(kept);
+    auto crashed = acknowledged;
+    crashed.insert(crashed.end(), appended.begin() + 284 + 3 * 356, appended.begin() + static_cast<std::ptrdiff_t>(284 + 3 * 356 + kept));
+    WriteBytes(path, crashed);
+    {
+      ContactTable contacts(path);
+      contacts.Open(false);
+      EXPECT_EQ(contacts.Names(), (std::vector<std::string>{"Anna", "Oksana"}));
+      contacts.table.CloseTable();
+      EXPECT_EQ(ReadBytes(path), crashed);
+      contacts.Open(false);
+      contacts.Add("Dora");
+      EXPECT_EQ(contacts.schema.id.GetAsString(), "4");
+    }
+    const auto after = ReadBytes(path);
+    EXPECT_EQ(after.size(), 284u + 4 * 356);
+    EXPECT_EQ(Int32At(after, 20), 4);
+    EXPECT_EQ(Int32At(after, 32 + 32), 5);
+  }
+}
+
+// Record offsets are signed 32-bit: 6,032,257 contact records reach to the last offset that can
+// be addressed. The files are sparse, so nothing of their 2 GiB is written.
+TEST_F(DatFileTest, RecordsNoOffsetCanAddressAreRefused) {
+  constexpr std::int32_t kAddressable = 6032257;
+  ASSERT_LE(284 + std::int64_t{356} * (kAddressable - 1), INT32_MAX);
+  ASSERT_GT(284 + std::int64_t{356} * kAddressable, INT32_MAX);
+  const auto withCount = [&](std::int32_t count) {
+    ContactSchema schema;
+    TDatFile file;
+    file.SetFileName(path);
+    file.SetFields(&schema.fields);
+    std::filesystem::remove(path);
+    file.CreateFile(false);
+    file.Close();
+    auto bytes = ReadBytes(path);
+    PutInt32(bytes, 20, count);
+    WriteBytes(path, bytes);
+    std::filesystem::resize_file(path, 284 + std::uint64_t{356} * static_cast<std::uint64_t>(count));
+  };
+  withCount(kAddressable + 1);
+  EXPECT_EQ(OpenFailure(path), "Неверное количество записей");
+
+  withCount(kAddressable);
+  const auto size = std::filesystem::file_size(path);
+  ContactSchema schema;
+  TDatFile file;
+  file.SetFileName(path);
+  file.SetFields(&schema.fields);
+  ASSERT_NO_THROW(file.Open(false));
+  file.SetPosition(284 + std::int64_t{356} * (kAddressable - 1));
+  EXPECT_EQ(FailureOf([&] { file.AppendRecord(); }), "Неверное смещение записи в файле");
+  EXPECT_EQ(file.GetHeader().RecordCount, kAddressable);
+  file.Close();
+  EXPECT_EQ(std::filesystem::file_size(path), size);
+  EXPECT_EQ(Int32At(ReadBytes(path, 32), 20), kAddressable);
+}
+
+// An empty file is a creation that never finished: missing to an open that would not create,
+// made a new file by one that would; a file without a field set cannot be made and is refused.
+TEST_F(DatFileTest, AnEmptyFileCountsAsMissing) {
+  {
+    ContactTable contacts(folder.File("new.dat"));
+    contacts.Open(true);
+  }
+  const auto fresh = ReadBytes(folder.File("new.dat"));
+  WriteBytes(path, {});
+  EXPECT_EQ(OpenFailure(path), "Файл не найден");
+  EXPECT_EQ(ReadBytes(path).size(), 0u);
+
+  TTable built;
+  built.SetFileName(path);
+  EXPECT_EQ(FailureOf([&] { built.OpenTable(false); }), "Неверный размер заголовка файла");
 
   ContactTable contacts(path);
-  contacts.Open(false);
-  EXPECT_EQ(contacts.table.RecordCount(), 2);
+  contacts.Open(true);
+  EXPECT_EQ(contacts.table.RecordCount(), 0);
+  contacts.Add("Anna");
   contacts.table.CloseTable();
-  EXPECT_EQ(ReadBytes(path), acknowledged);
+  const auto bytes = ReadBytes(path);
+  EXPECT_TRUE(std::equal(fresh.begin() + 32 + 36, fresh.end(), bytes.begin() + 32 + 36));
+  EXPECT_EQ(bytes.size(), 284u + 356);
 }
 
 TEST_F(DatFileTest, NextKeyNeverRepeatsAKeyFoundInTheFile) {

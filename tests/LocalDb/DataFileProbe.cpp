@@ -10,9 +10,10 @@ namespace {
 
 const std::string kProbePath = "/probe/book.dat";
 
-// The messages with which an open refuses a file.
+// The messages with which an open refuses a file; an empty file counts as missing.
 bool IsOpenRefusal(const std::string& message) {
   static const std::set<std::string> messages = {
+      "Файл не найден",
       "Неверный размер заголовка файла", "Неверный тип файла", "Неверный размер записи",
       "Неверное количество записей",     "Поврежден заголовок файла", "Неверный тип поля",
       "Неверный размер поля",            "Неверное очередное значение ключевого поля",
@@ -69,6 +70,10 @@ void Probe(TFaultyFileSystem& fileSystem, const std::vector<std::uint8_t>& bytes
     refusal = error.what();
     if (!IsOpenRefusal(refusal)) fault = "refused with a message open does not give: " + refusal;
     if (fileSystem.File(kProbePath) != bytes) fault = "a refused file was changed";
+    return;
+  }
+  if (fileSystem.File(kProbePath) != bytes) {
+    fault = "the open wrote to the file";
     return;
   }
   try {

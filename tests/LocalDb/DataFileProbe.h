@@ -13,8 +13,8 @@
 struct TProbeResult {
   // Per field-set mode (contact set, built set): "" when the file opened, else the refusal.
   std::string refusal[2];
-  // A failure that must never happen: a refusal outside the open messages, a refused file that
-  // was changed, a failure while using a file that had opened, or a file the engine wrote that
+  // A failure that must never happen: a refusal outside the open messages, a refused or opened
+  // file that the open changed, a failure while using a file that had opened, or a file the engine wrote that
   // no longer opens. Empty when all went well.
   std::string fault;
 };

@@ -46,6 +46,8 @@ private:
 std::string FailureOf(const std::function<void()>& action);
 
 std::vector<std::uint8_t> ReadBytes(const std::string& path);
+// The first count bytes of the file (fewer when it is shorter).
+std::vector<std::uint8_t> ReadBytes(const std::string& path, std::size_t count);
 void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
 std::int32_t Int32At(const std::vector<std::uint8_t>& bytes, std::size_t offset);
 void PutInt32(std::vector<std::uint8_t>& bytes, std::size_t offset, std::int32_t value);

@@ -1,7 +1,9 @@
 // Nothing acknowledged is ever lost: every single write of an append, rewrite, delete and
 // EmptyFile is failed, cut short (the process dies) or lost in a power failure, one after
 // another, and the file must open again holding every record whose operation had returned,
-// no key twice, and the interrupted change either whole or not at all.
+// no key twice, and the interrupted change either whole or not at all. The open itself writes
+// nothing, and the next append, which writes over whatever the crash left uncounted, keeps
+// every record the open found.
 
 #include <gtest/gtest.h>
 
@@ -59,6 +61,9 @@ struct TOperation {
   std::function<void(ContactTable&)> run;
   // Runs the operation again after a failure reported by `run`.
   std::function<void(ContactTable&)> retry;
+  // The writes (a truncate is one) and flushes it makes when nothing fails.
+  int writes;
+  int flushes;
 };
 
 void Post(ContactTable& contact) { contact.table.Post(); }
@@ -73,7 +78,7 @@ const std::vector<TOperation>& Operations() {
          c.schema.mobile.SetAsString("555-0100");
          c.table.Post();
        },
-       Post},
+       Post, 2, 2},
       {"rewrite",  // Alpha moves from the first place of the name order to the last
        [](ContactTable& c) {
          c.table.First();
@@ -82,14 +87,14 @@ const std::vector<TOperation>& Operations() {
          c.schema.note.SetAsString(std::string(200, 'n'));
          c.table.Post();
        },
-       Post},
+       Post, 1, 1},
       {"delete",
        [](ContactTable& c) {
          c.table.GoTo(2);
          c.table.Delete();
        },
-       [](ContactTable& c) { c.table.Delete(); }},
-      {"empty", [](ContactTable& c) { c.table.EmptyFile(); }, [](ContactTable& c) { c.table.EmptyFile(); }},
+       [](ContactTable& c) { c.table.Delete(); }, 2, 1},
+      {"empty", [](ContactTable& c) { c.table.EmptyFile(); }, [](ContactTable& c) { c.table.EmptyFile(); }, 2, 2},
   };
   return operations;
 }
@@ -137,27 +142,34 @@ protected:
     auto contact = OpenInitial();
     fileSystem_.Arm(TFaultyFileSystem::TFault::None, 0);
     operation.run(*contact);
-    std::printf("%-8s %d writes, %d flushes\n", operation.name, fileSystem_.Writes(), fileSystem_.Syncs());
+    EXPECT_EQ(fileSystem_.Writes(), operation.writes) << operation.name;
+    EXPECT_EQ(fileSystem_.Syncs(), operation.flushes) << operation.name;
     cleanSteps_ = fileSystem_.Writes() + fileSystem_.Syncs();
     return TableContents(contact->table);
   }
 
-  // After a crash: the file opens, holds no key twice, nothing whose operation returned is lost,
-  // and the interrupted change is whole or absent.
+  // After a crash: the file opens without being written to, holds no key twice, nothing whose
+  // operation returned is lost, and the interrupted change is whole or absent. An append then
+  // keeps everything that was found.
   // Returns what was found: 0 the file as before, 1 as after, 2 a torn rewrite.
   int CheckReopens(const TOperation& operation, bool returned, const TContents& after) {
     const TContents before = LiveRecords(initial_);
-    ContactTable contact(kPath);
-    try {
-      contact.Open(false);
-    } catch (const EGeneral& error) {
-      ADD_FAILURE() << "refused: " << error.what();
-      return -1;
+    const TImage left = fileSystem_.File(kPath);
+    TContents found;
+    {
+      ContactTable contact(kPath);
+      try {
+        contact.Open(false);
+      } catch (const EGeneral& error) {
+        ADD_FAILURE() << "refused: " << error.what();
+        return -1;
+      }
+      found = TableContents(contact.table);
+      EXPECT_GT(contact.schema.id.NextKey(), LargestKey(left));
+      contact.table.CloseTable();
+      EXPECT_EQ(fileSystem_.File(kPath), left) << "the open wrote to the file";
     }
-    const TContents found = TableContents(contact.table);
-    const TImage file = fileSystem_.File(kPath);
-    EXPECT_GT(contact.schema.id.NextKey(), LargestKey(file));
-    EXPECT_EQ(file.size(), RecordAt(RecordCountOf(file))) << "a tail beyond the header's records";
+    ExpectAnAppendKeeps(found);
     if (returned) {
       EXPECT_EQ(found, after);
     }
@@ -165,6 +177,25 @@ protected:
     if (found == before) return 0;
     EXPECT_TRUE(std::string(operation.name) == "rewrite" && TornRewrite(found, before, after));
     return 2;
+  }
+
+  // Appends to the file as it is and reopens it: the records found before are all there, with one
+  // more, whatever the crash had left beyond the counted records.
+  void ExpectAnAppendKeeps(const TContents& found) {
+    {
+      ContactTable contact(kPath);
+      contact.Open(false);
+      contact.Add("Echo");
+    }
+    ContactTable contact(kPath);
+    ASSERT_NO_THROW(contact.Open(false));
+    TContents now = TableContents(contact.table);
+    EXPECT_EQ(now.size(), found.size() + 1);
+    for (const auto& [key, image] : found) {
+      const auto kept = now.find(key);
+      EXPECT_TRUE(kept != now.end() && kept->second == image) << "record " << key << " lost by the append";
+    }
+    contact.table.CloseTable();
   }
 
   TFaultyFileSystem fileSystem_;
@@ -180,6 +211,7 @@ TEST_F(FaultInjection, FailedWriteOrFlushIsReportedUndoneAndRetriable) {
   for (const TOperation& operation : Operations()) {
     const TContents after = CleanRun(operation);
     for (const TFault fault : {TFault::Fail, TFault::FailSync}) {
+      int injected = 0;
       for (int n = 1;; ++n) {
         SCOPED_TRACE(std::string(operation.name) + (fault == TFault::Fail ? " write " : " flush ") +
                      std::to_string(n));
@@ -206,7 +238,9 @@ TEST_F(FaultInjection, FailedWriteOrFlushIsReportedUndoneAndRetriable) {
         contact.reset();
         CheckReopens(operation, true, after);
         if (!fired) break;
+        ++injected;
       }
+      EXPECT_EQ(injected, fault == TFault::Fail ? operation.writes : operation.flushes) << operation.name;
     }
   }
 }
@@ -216,6 +250,7 @@ TEST_F(FaultInjection, ProcessDiesInTheMiddleOfAnyWrite) {
   for (const TOperation& operation : Operations()) {
     const TContents after = CleanRun(operation);
     for (const std::int64_t keep : {0, 1 << 20}) {
+      int injected = 0;
       for (int n = 1;; ++n) {
         SCOPED_TRACE(std::string(operation.name) + " write " + std::to_string(n) + " keeping " +
                      std::to_string(keep));
@@ -230,12 +265,14 @@ TEST_F(FaultInjection, ProcessDiesInTheMiddleOfAnyWrite) {
           }
           // A process that died returned nothing to anyone, whatever the engine did next.
           EXPECT_TRUE(returned || fileSystem_.Fired());
+          injected += fileSystem_.Fired();
           returned = returned && !fileSystem_.Fired();
           fileSystem_.Restart();
         }
         CheckReopens(operation, returned, after);
         if (returned) break;
       }
+      EXPECT_EQ(injected, operation.writes) << operation.name;
     }
   }
 }
@@ -247,6 +284,7 @@ TEST_F(FaultInjection, PowerLossAtAnyStep) {
   for (const TOperation& operation : Operations()) {
     const TContents after = CleanRun(operation);
     int outcomes[3] = {};
+    int injected = 0;
     for (int trial = 0; trial < 2000; ++trial) {
       const int step = 1 + static_cast<int>(random() % static_cast<unsigned>(cleanSteps_ + 1));
       SCOPED_TRACE(std::string(operation.name) + " power lost at step " + std::to_string(step) +
@@ -260,6 +298,7 @@ TEST_F(FaultInjection, PowerLossAtAnyStep) {
           returned = true;
         } catch (const EGeneral&) {
         }
+        injected += fileSystem_.Fired();
         fileSystem_.PowerLoss(random);
       }
       const int outcome = CheckReopens(operation, returned, after);
@@ -267,6 +306,8 @@ TEST_F(FaultInjection, PowerLossAtAnyStep) {
     }
     std::printf("%-8s after power loss: %d as before, %d as after, %d torn\n", operation.name,
                 outcomes[0], outcomes[1], outcomes[2]);
+    // Steps are drawn from one past the last, so most trials, not all, cut the operation short.
+    EXPECT_GT(injected, 1000) << operation.name;
   }
 }
 
@@ -284,48 +325,64 @@ TEST_F(FaultInjection, OpenFileCannotBeOpenedAgainUntilItsProcessIsGone) {
   EXPECT_NO_THROW(second.Open(false));
 }
 
-// Files as a crash can leave them.
-TEST_F(FaultInjection, FilesLeftByACrash) {
+// Files as a crash can leave them, and files whose header has lost records: the first open as
+// the records beyond the count say, the second are refused. Either way the open leaves the file
+// as it was.
+TEST_F(FaultInjection, FilesLeftByACrashOrWithADamagedCount) {
+  // The record an append of key 5 writes before its header: the first record with that key.
+  const auto uncounted = [this](std::size_t bytes) {
+    TImage record(initial_.begin() + static_cast<std::ptrdiff_t>(RecordAt(0)),
+                  initial_.begin() + static_cast<std::ptrdiff_t>(RecordAt(1)));
+    PutInt32(record, 8, 5);
+    record.resize(bytes);
+    return record;
+  };
+  const auto append = [](TImage& file, const TImage& bytes) { file.insert(file.end(), bytes.begin(), bytes.end()); };
   struct TCase {
     const char* name;
     std::function<void(TImage&)> damage;
-    const char* refusal;      // null when the file must open
-    std::size_t openedSize;   // the file's size once opened
-    std::int32_t nextKey;     // the key the next record gets
+    const char* refusal;     // null when the file must open
+    std::int32_t nextKey;    // the key the next record gets
+    std::size_t liveRecords;
   };
-  const std::size_t whole = RecordAt(4);
   const TCase cases[] = {
-      {"an append's record bytes, uncounted", [](TImage& f) { f.resize(RecordAt(5), 0x41); }, nullptr, whole, 5},
-      {"half an uncounted record", [](TImage& f) { f.resize(RecordAt(4) + 100, 0x41); }, nullptr, whole, 5},
-      {"the last record cut by a byte", [](TImage& f) { f.pop_back(); }, "Неверное количество записей", 0, 0},
-      {"a counted record missing", [](TImage& f) { f.resize(RecordAt(3)); }, "Неверное количество записей", 0, 0},
+      {"an append's record, uncounted", [&](TImage& f) { append(f, uncounted(kContactRecordSize)); }, nullptr, 5, 3},
+      {"part of an uncounted record", [&](TImage& f) { append(f, uncounted(100)); }, nullptr, 5, 3},
+      {"an uncounted record and part of another", [&](TImage& f) { append(f, uncounted(kContactRecordSize)); append(f, uncounted(20)); }, nullptr, 5, 3},
+      // The header and key descriptor of an emptying reached the disk, its truncation did not.
+      {"an emptying before its truncation", [](TImage& f) { PutInt32(f, 20, 0); PutInt32(f, 24, 0); PutInt32(f, 32 + 32, 1); }, nullptr, 1, 0},
       // The header counted the new record but its descriptor still hands out its key; the
       // largest key belongs to a deleted record, whose key is never given again either.
-      {"NextKey behind the keys", [](TImage& f) { PutInt32(f, 32 + 32, 3); }, nullptr, whole, 5},
-      {"NextKey at a deleted key", [](TImage& f) { PutInt32(f, 32 + 32, 4); }, nullptr, whole, 5},
+      {"NextKey behind the keys", [](TImage& f) { PutInt32(f, 32 + 32, 3); }, nullptr, 5, 3},
+      {"NextKey at a deleted key", [](TImage& f) { PutInt32(f, 32 + 32, 4); }, nullptr, 5, 3},
+      {"the last record cut by a byte", [](TImage& f) { f.pop_back(); }, "Неверное количество записей", 0, 0},
+      {"a counted record missing", [](TImage& f) { f.resize(RecordAt(3)); }, "Неверное количество записей", 0, 0},
+      {"a count of 4 flipped to 2", [](TImage& f) { PutInt32(f, 20, 2); PutInt32(f, 24, 0); }, "Неверное количество записей", 0, 0},
+      {"an uncounted record with a key handed out before", [&](TImage& f) { TImage r = uncounted(kContactRecordSize); PutInt32(r, 8, 4); append(f, r); }, "Неверное количество записей", 0, 0},
+      {"zero bytes beyond the records", [](TImage& f) { f.resize(f.size() + 3 * kContactRecordSize); }, "Неверное количество записей", 0, 0},
+      {"bytes that are no record", [](TImage& f) { f.resize(f.size() + kContactRecordSize, 0x41); }, "Неверное количество записей", 0, 0},
+      {"an uncounted record marked with neither mark", [&](TImage& f) { TImage r = uncounted(kContactRecordSize); PutInt32(r, 0, 1); append(f, r); }, "Неверное количество записей", 0, 0},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
     TImage damaged = initial_;
     c.damage(damaged);
     fileSystem_.SetFile(kPath, damaged);
-    ContactTable contact(kPath);
-    if (c.refusal != nullptr) {
-      try {
-        contact.Open(false);
-        ADD_FAILURE() << "opened";
-      } catch (const EGeneral& error) {
-        EXPECT_STREQ(error.what(), c.refusal);
+    TContents found;
+    {
+      ContactTable contact(kPath);
+      if (c.refusal != nullptr) {
+        EXPECT_EQ(FailureOf([&] { contact.Open(false); }), c.refusal);
+        EXPECT_EQ(fileSystem_.File(kPath), damaged);
+        continue;
       }
-      EXPECT_EQ(fileSystem_.File(kPath), damaged);
-      continue;
+      ASSERT_NO_THROW(contact.Open(false));
+      found = TableContents(contact.table);
+      EXPECT_EQ(found.size(), c.liveRecords);
+      EXPECT_EQ(contact.schema.id.NextKey(), c.nextKey);
     }
-    ASSERT_NO_THROW(contact.Open(false));
-    EXPECT_EQ(TableContents(contact.table), LiveRecords(initial_));
-    EXPECT_EQ(contact.schema.id.NextKey(), c.nextKey);
-    const TImage file = fileSystem_.File(kPath);
-    EXPECT_EQ(file.size(), c.openedSize);
-    EXPECT_TRUE(std::equal(file.begin(), file.end(), damaged.begin()));
+    EXPECT_EQ(fileSystem_.File(kPath), damaged);
+    ExpectAnAppendKeeps(found);
   }
 }
 

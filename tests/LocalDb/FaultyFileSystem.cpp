@@ -155,11 +155,13 @@ std::unique_ptr<TFileHandle> TFaultyFileSystem::OpenExclusive(const std::string&
   return std::make_unique<TFaultyHandle>(*this, found->second);
 }
 
-std::unique_ptr<TFileHandle> TFaultyFileSystem::CreateExclusive(const std::string& path,
-                                                                bool overwrite) {
+std::unique_ptr<TFileHandle> TFaultyFileSystem::CreateExclusive(const std::string& path, bool overwrite,
+                                                                const std::vector<std::uint8_t>& content) {
   const auto found = files_.find(path);
   if (dead_ || (found != files_.end() && (!overwrite || found->second->open))) return nullptr;
-  // A new or emptied file counts as on the disk at once, as the folder is synced on creation.
-  SetFile(path, {});
+  // Writing and flushing the content are one step each, and either can fail; a new file shows
+  // only once both have worked, as the real file layer makes it under another name first.
+  if (NextWrite() != TStep::Go || NextSync() != TStep::Go) return nullptr;
+  SetFile(path, content);
   return std::make_unique<TFaultyHandle>(*this, files_[path]);
 }

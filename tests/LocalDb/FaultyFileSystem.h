@@ -18,6 +18,7 @@
 // Disks write a single sector atomically, so a write is never torn inside a sector; between
 // sectors, and between writes that no flush separates, anything goes.
 //
+// Creating a file is one write and one Sync, and the file exists only once both have worked.
 // Opens are exclusive: a second open of a file that a handle still holds is refused.
 
 #include <cstdint>
@@ -56,7 +57,8 @@ public:
 
   bool FileExists(const std::string& path) override;
   std::unique_ptr<TFileHandle> OpenExclusive(const std::string& path) override;
-  std::unique_ptr<TFileHandle> CreateExclusive(const std::string& path, bool overwrite) override;
+  std::unique_ptr<TFileHandle> CreateExclusive(const std::string& path, bool overwrite,
+                                               const std::vector<std::uint8_t>& content) override;
 
 private:
   friend class TFaultyHandle;

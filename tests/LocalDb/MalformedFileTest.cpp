@@ -80,4 +80,40 @@ TEST(MalformedFile, RefusedWithAnOpenMessageUnchangedOrUsable) {
   EXPECT_GT(opened, static_cast<int>(inputs.size() / 4));
 }
 
+// A header that lost records it counted, on a real file: a record count of 10 with one bit
+// flipped to 2, and files extended with zeros up to 2 GiB (sparse, so nothing is written). The
+// open refuses each as it is and takes nothing off it.
+TEST(MalformedFile, LostCountsAndOversizedFilesAreRefusedUnchanged) {
+  TempFolder folder;
+  const std::string path = folder.File("book.dat");
+  {
+    ContactTable contact(path);
+    contact.Open(true);
+    for (int i = 0; i < 10; ++i) contact.Add("Contact " + std::to_string(i));
+  }
+  const TBytes tenContacts = ReadBytes(path);
+  const std::size_t whole = tenContacts.size();
+  struct TCase {
+    const char* name;
+    std::int32_t count;
+    std::uintmax_t size;
+  };
+  const TCase cases[] = {
+      {"count 10 flipped to 2", 2, whole},
+      {"zeros to 2 GiB", 10, std::uintmax_t{2} << 30},
+      {"one record of zeros", 10, whole + kContactRecordSize},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TBytes bytes = tenContacts;
+    PutInt32(bytes, 20, c.count);
+    WriteBytes(path, bytes);
+    std::filesystem::resize_file(path, c.size);
+    ContactTable contact(path);
+    EXPECT_EQ(FailureOf([&] { contact.Open(false); }), "Неверное количество записей");
+    EXPECT_EQ(std::filesystem::file_size(path), c.size);
+    EXPECT_EQ(ReadBytes(path, whole), bytes);
+  }
+}
+
 }  // namespace

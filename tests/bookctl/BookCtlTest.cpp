@@ -41,38 +41,52 @@ protected:
   ~BookCtlTest() override { std::filesystem::remove_all(folder); }
 
   TRun Run(std::vector<std::string> arguments, bool withData = true) {
+    return Finish(Start(std::move(arguments), "", withData));
+  }
+
+  // A started bookctl; its output goes to files named after `tag`, so that several run at once.
+  struct TStarted {
+    pid_t Child = 0;
+    std::filesystem::path Out;
+    std::filesystem::path Err;
+  };
+
+  TStarted Start(std::vector<std::string> arguments, const std::string& tag, bool withData = true) {
     if (withData) arguments.insert(arguments.begin(), {"--data", (folder / "book.dat").string()});
     arguments.insert(arguments.begin(), BOOKCTL_PATH);
-    return Spawn(arguments);
+    return Spawn(arguments, tag);
   }
 
   // Run with every file it writes limited to 512 bytes, as on a full disk: a write beyond fails.
   TRun RunOnAFullDisk(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), {"/bin/sh", "-c", "trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$@\"",
                                          BOOKCTL_PATH, "--data", (folder / "book.dat").string()});
-    return Spawn(arguments);
+    return Finish(Spawn(arguments, ""));
   }
 
-  TRun Spawn(std::vector<std::string> arguments) {
+  TStarted Spawn(std::vector<std::string> arguments, const std::string& tag) {
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
-    const std::string outPath = (folder / "out.txt").string();
-    const std::string errPath = (folder / "err.txt").string();
+    TStarted started{0, folder / ("out" + tag + ".txt"), folder / ("err" + tag + ".txt")};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t child = 0;
+    posix_spawn_file_actions_addopen(&actions, 1, started.Out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, started.Err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (posix_spawn(&started.Child, argv[0], &actions, nullptr, argv.data(), environ) != 0) started.Child = 0;
+    posix_spawn_file_actions_destroy(&actions);
+    return started;
+  }
+
+  static TRun Finish(const TStarted& started) {
     TRun run;
-    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+    if (started.Child > 0) {
       int status = 0;
-      waitpid(child, &status, 0);
+      waitpid(started.Child, &status, 0);
       run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-    posix_spawn_file_actions_destroy(&actions);
-    run.Out = FileText(outPath);
-    run.Err = FileText(errPath);
+    run.Out = FileText(started.Out);
+    run.Err = FileText(started.Err);
     return run;
   }
 
@@ -246,4 +260,30 @@ TEST_F(BookCtlTest, AFailedExportLeavesTheOlderFileAsItWas) {
     EXPECT_FALSE(entry.path().filename().string().ends_with(".part")) << entry.path();
   EXPECT_EQ(Run({"export", (folder / "out.csv").string()}).Status, 0);
   EXPECT_EQ(FileText(folder / "out.csv").size(), lines.size() + 44);
+}
+
+// Several adds on a missing book at once, again and again: each either adds its contact or finds
+// the book held by another, and the book that remains holds exactly the contacts added.
+TEST_F(BookCtlTest, SimultaneousAddsOnAMissingBookLeaveOneWholeBook) {
+  constexpr int kRounds = 40;
+  constexpr int kAdds = 3;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::filesystem::remove(folder / "book.dat");
+    std::vector<TStarted> adds;
+    for (int i = 0; i < kAdds; ++i) adds.push_back(Start({"add", "Name" + std::to_string(i), "", "", "", "", ""}, std::to_string(i)));
+    std::string expected;
+    for (int i = 0; i < kAdds; ++i) {
+      const TRun run = Finish(adds[static_cast<std::size_t>(i)]);
+      if (run.Status == 0) {
+        expected += "Name" + std::to_string(i) + ";;;;;\n";
+      } else {
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_EQ(run.Err, "bookctl: Ошибка открытия файла\n");
+      }
+    }
+    const TRun list = Run({"list"});
+    EXPECT_EQ(list.Status, 0) << list.Err;
+    EXPECT_EQ(list.Out, expected);
+  }
 }
