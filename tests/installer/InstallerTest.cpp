@@ -157,7 +157,11 @@ TEST_F(InstallerTest, InstallsEverythingInEnglishWithAllOptions) {
   ExecProgram(LaunchPath, "", false);
   const std::string book = (target / "book").string();
   EXPECT_TRUE(WaitFor([&] { return IsCopyRunning("Kalmiq", book); }, 10s));
-  EXPECT_EQ(ReadAutoStartValue("Kalmiq"), QuoteExecArgument(book) + " -birth");
+  // The program registers itself for the logon start while it starts up, possibly after its
+  // guard is already up.
+  const std::string autoStart = QuoteExecArgument(book) + " -birth";
+  EXPECT_TRUE(WaitFor([&] { return ReadAutoStartValue("Kalmiq") == autoStart; }, 10s))
+      << ReadAutoStartValue("Kalmiq");
   AskCopyToQuit("Kalmiq", book);
   EXPECT_TRUE(WaitFor([&] { return !IsCopyRunning("Kalmiq", book); }, 10s));
 }
