@@ -114,6 +114,7 @@ TMainFormSetup::TMainFormSetup() : QWidget(nullptr, Qt::Window | Qt::MSWindowsFi
   setFixedSize(600, 392);
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  CentreOnScreen(*this);
   CreateControls();
   FInstalledKB = 0;
   FPage = 0;

@@ -1,9 +1,9 @@
 #pragma once
 // The installer's wizard window and its installation run.
 //
-// TMainFormSetup leads through four pages: the language, the agreement, the folder with the
-// three shortcut options, and the summary; "Install" on the summary runs the installation in
-// the same window, one memo line per step:
+// TMainFormSetup opens in the middle of the screen and leads through four pages: the language,
+// the agreement, the folder with the three shortcut options, and the summary; "Install" on the
+// summary runs the installation in the same window, one memo line per step:
 //   1 a running contact list in the target folder is asked to quit (at most about 4 s),
 //   2 the folder must be absolute and its file system have 8 MiB free,
 //   3 the folder is created (one level: its parent must exist),

@@ -60,3 +60,7 @@ protected:
 };
 
 std::string ReadText(const std::filesystem::path& path);
+
+// Whether a shown window's middle lies at the middle of its screen's free area, give or take the
+// thickness of the frame the platform puts around it, which a window cannot know before it shows.
+testing::AssertionResult CentredOnScreen(const QWidget& window);

@@ -166,6 +166,12 @@ TEST_F(InstallerTest, InstallsEverythingInEnglishWithAllOptions) {
   EXPECT_TRUE(WaitFor([&] { return !IsCopyRunning("Kalmiq", book); }, 10s));
 }
 
+TEST_F(InstallerTest, TheWizardOpensInTheMiddleOfTheScreen) {
+  Wizard->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Wizard.get()));
+  EXPECT_TRUE(CentredOnScreen(*Wizard));
+}
+
 TEST_F(InstallerTest, InstallingAgainAsksOnceAndKeepsTheSettingsWhenTold) {
   const fs::path target = Home() / "Kalmiq";
   Install(target.string());
