@@ -83,7 +83,8 @@ std::string TrashedName(const fs::path& trash, const fs::path& top, const fs::pa
     const std::string file = entry.path().filename().string();
     const std::string suffix = ".trashinfo";
     if (file.size() <= suffix.size() || !file.ends_with(suffix)) continue;
-    if (RecordedPlace(entry.path(), top) == original) return file.substr(0, file.size() - suffix.size());
+    if (RecordedPlace(entry.path(), top) == original)
+      return file.substr(0, file.size() - suffix.size());
   }
   return {};
 }
@@ -144,7 +145,8 @@ TEST_F(TrashTest, ANameTakenInTheTrashGetsANumberAndNoRecordIsOverwritten) {
 
   ASSERT_TRUE(MoveToTrash((first / "book.dat").string()));
   ASSERT_TRUE(MoveToTrash((second / "book.dat").string()));
-  EXPECT_EQ(ReadAll(HomeTrash() / "info/book.dat.trashinfo"), "[Trash Info]\nPath=/elsewhere/book.dat\n");
+  EXPECT_EQ(ReadAll(HomeTrash() / "info/book.dat.trashinfo"),
+            "[Trash Info]\nPath=/elsewhere/book.dat\n");
   EXPECT_EQ(TrashedName(HomeTrash(), Data(), first / "book.dat"), "book.dat.2");
   EXPECT_EQ(TrashedName(HomeTrash(), Data(), second / "book.dat"), "book.dat.3");
 

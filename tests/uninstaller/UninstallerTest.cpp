@@ -94,7 +94,9 @@ TEST_F(UninstallerTest, TheRealUninstallerClosesTheProgramKeepsTheDataAndRemoves
   EXPECT_EQ(Output(display + "xdotool getwindowgeometry " + window + " | grep Position"),
             "  Position: 11,43 (screen: 0)");
   // Return presses the default button, "Remove".
-  std::system((display + "xdotool windowfocus --sync " + window + " key Return >/dev/null 2>&1").c_str());
+  std::system((display + "timeout 10 xdotool windowfocus --sync " + window +
+               " key Return >/dev/null 2>&1")
+                  .c_str());
   int status = -1;
   const bool ended = WaitFor([&] { return ::waitpid(uninst, &status, WNOHANG) == uninst; }, 15s);
   if (!ended) ::kill(uninst, SIGKILL);
