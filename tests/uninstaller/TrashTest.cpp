@@ -221,9 +221,9 @@ TEST_F(TrashTest, AnItemOnAnotherFileSystemGoesToThatFileSystemsTrashWithARelati
   if (!name.empty()) record = ReadAll(fs::path(trash) / "info" / (name + ".trashinfo"));
   const bool restored = Restore(trash, top, item);
   const std::string content = ReadAll(item);
+  // The restore took the entry out of the trash. The trash folders stay, as a file manager
+  // leaves them: another run beside this one may be using them.
   fs::remove_all(scratch);
-  // Leaves the trash as it found it: its folders go only when nothing else is in them.
-  for (const char* folder : {"files", "info", ""}) ::rmdir((fs::path(trash) / folder).c_str());
 
   EXPECT_TRUE(moved);
   EXPECT_FALSE(fs::exists(HomeTrash() / "files/book.dat")) << "nothing is copied home";
