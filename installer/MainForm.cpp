@@ -21,6 +21,7 @@
 #include "Confirm.h"
 #include "DeskLink.h"
 #include "DesignFont.h"
+#include "FolderFailureText.h"
 #include "FreeSpace.h"
 #include "GlassGradient.h"
 #include "GlassStrip.h"
@@ -114,6 +115,7 @@ TMainFormSetup::TMainFormSetup() : QWidget(nullptr, Qt::Window | Qt::MSWindowsFi
   setFixedSize(600, 392);
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  CentreOnScreen(*this);
   CreateControls();
   FInstalledKB = 0;
   FPage = 0;
@@ -380,8 +382,14 @@ QStringList TMainFormSetup::ProgressLines() const { return FLines; }
 
 void TMainFormSetup::AddLine(const QString& line) {
   FLines.append(line);
+  ShowLinesFrom(FLines.size() - 1);
+}
+
+void TMainFormSetup::ShowLinesFrom(qsizetype line) {
   MemoProgress->setPlainText(FLines.join('\n'));
-  MemoProgress->verticalScrollBar()->setValue(MemoProgress->verticalScrollBar()->maximum());
+  // Without wrapping the memo scrolls by whole lines: a value is the first line in view.
+  QScrollBar& scroll = *MemoProgress->verticalScrollBar();
+  scroll.setValue(static_cast<int>(std::min<qsizetype>(scroll.maximum(), line)));
 }
 
 void TMainFormSetup::AddDetail(const std::string& text) { AddLine("    " + Q(text)); }
@@ -400,7 +408,7 @@ void TMainFormSetup::RunStep(std::string_view text, bool enabled,
     step();
   } catch (...) {
     FLines[line] = Q(text) + "   - " + Q(FSetupTexts->Error);
-    MemoProgress->setPlainText(FLines.join('\n'));
+    ShowLinesFrom(line);
     throw;
   }
   FLines[line] = Q(text) + "   - Ok";
@@ -478,7 +486,10 @@ void TMainFormSetup::StepCreateDir() {
     AddDetail(std::string(FSetupTexts->NoFolder) + "  \"" + parent + "\"");
     Fail("errMainDirCreate");
   }
-  if (!fs::create_directory(folder, error) || error) Fail("errMainDirCreate");
+  if (!fs::create_directory(folder, error) || error) {
+    AddDetail(FolderFailureDetail(FSetupLang, FInstallDir, error));
+    Fail("errMainDirCreate");
+  }
 }
 
 void TMainFormSetup::StepCopyFiles() {

@@ -1,12 +1,12 @@
 #pragma once
 // The installer's wizard window and its installation run.
 //
-// TMainFormSetup leads through four pages: the language, the agreement, the folder with the
-// three shortcut options, and the summary; "Install" on the summary runs the installation in
-// the same window, one memo line per step:
+// TMainFormSetup opens in the middle of the screen and leads through four pages: the language,
+// the agreement, the folder with the three shortcut options, and the summary; "Install" on the
+// summary runs the installation in the same window, one memo line per step:
 //   1 a running contact list in the target folder is asked to quit (at most about 4 s),
 //   2 the folder must be absolute and its file system have 8 MiB free,
-//   3 the folder is created (one level: its parent must exist),
+//   3 the folder is created (one level: its parent must exist; a detail line says why not),
 //   4 "book" and "uninst" are written from the installer's resources, with their run bits,
 //   5 the uninstall entry gets its twelve values,
 //   6 the language goes into "book.cfg" (three keys; the rest of the file stays),
@@ -117,6 +117,9 @@ private:
   void ShowOnly(const std::vector<QWidget*>& shown);
   void AddLine(const QString& line);
   void AddDetail(const std::string& text);
+  // Shows the lines, scrolled so that the given line and as many after it as fit are in view:
+  // the newest line while the run goes on, the failed step and the detail lines saying why.
+  void ShowLinesFrom(qsizetype line);
   void RunStep(std::string_view text, bool enabled, const std::function<void()>& step);
   TConfirmForm& Confirm();
 

@@ -92,6 +92,7 @@ void TMainUninstForm::CreateControls() {
   setObjectName("MainUninstForm");
   setFont(DesignFont());
   setFixedSize(298, 154);
+  CentreOnScreen(*this);
   setAutoFillBackground(true);
   QPalette white = palette();
   white.setColor(QPalette::Window, Qt::white);

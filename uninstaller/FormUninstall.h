@@ -1,7 +1,8 @@
 #pragma once
 // The uninstaller's window and its removal run.
 //
-// TMainUninstForm works on the folder it is given (the uninstaller's own). It has three states:
+// TMainUninstForm opens in the middle of the screen and works on the folder it is given (the
+// uninstaller's own). It has three states:
 // - asking: the uninstall entry exists; "Remove" and "Cancel" and the box "Remove all contacts
 //   data" (unchecked). The language is the entry's InstallLang (English when it cannot be read
 //   or lies outside 0 to 2);

@@ -1,18 +1,19 @@
 #include "Recycle.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include <sys/stat.h>
+
+#include "Trash.h"
 
 namespace {
 
-bool MoveToTrash(const std::string& path, bool folder) {
-  const QString name = QString::fromStdString(path);
-  const QFileInfo info(name);
-  if (!info.exists() || info.isDir() != folder) return !info.exists();
-  return QFile::moveToTrash(name);
+bool MoveToTrashAs(const std::string& path, bool folder) {
+  struct stat status {};
+  if (::lstat(path.c_str(), &status) != 0) return true;  // nothing there
+  if (S_ISDIR(status.st_mode) != folder) return false;
+  return MoveToTrash(path);
 }
 
 }  // namespace
 
-bool RecycleFile(const std::string& path) { return MoveToTrash(path, false); }
-bool RecycleDir(const std::string& path) { return MoveToTrash(path, true); }
+bool RecycleFile(const std::string& path) { return MoveToTrashAs(path, false); }
+bool RecycleDir(const std::string& path) { return MoveToTrashAs(path, true); }

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 
 TFailureApplication& FailureTestApplication() {
   static int argc = 1;
@@ -79,4 +80,16 @@ std::string ReadText(const std::filesystem::path& path) {
   std::stringstream text;
   text << file.rdbuf();
   return text.str();
+}
+
+testing::AssertionResult CentredOnScreen(const QWidget& window) {
+  const QRect frame = window.frameGeometry();
+  const QRect area = window.screen()->availableGeometry();
+  const QPoint off = frame.center() - area.center();
+  const int slackX = (frame.width() - window.width()) / 2 + 1;
+  const int slackY = (frame.height() - window.height()) / 2 + 1;
+  if (std::abs(off.x()) <= slackX && std::abs(off.y()) <= slackY)
+    return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "the window's middle lies " << off.x() << "," << off.y()
+                                     << " off the screen's middle";
 }

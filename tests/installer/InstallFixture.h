@@ -3,12 +3,10 @@
 // XDG folders in a temporary folder), with a scripted user who answers the replacement
 // question.
 
-#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include <QStringList>
 #include <QTimer>
@@ -19,6 +17,7 @@
 #include "FailureApplication.h"
 #include "MainForm.h"
 #include "UserSession.h"
+#include "WaitFor.h"
 
 // The tests' application: the installer's own kind, which can hand failures that reach its
 // event loop to a handler.
@@ -62,13 +61,6 @@ protected:
 
 std::string ReadText(const std::filesystem::path& path);
 
-// True once condition holds, false when it still does not after limit.
-template <class Condition>
-bool WaitFor(Condition condition, std::chrono::milliseconds limit) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
-}
+// Whether a shown window's middle lies at the middle of its screen's free area, give or take the
+// thickness of the frame the platform puts around it, which a window cannot know before it shows.
+testing::AssertionResult CentredOnScreen(const QWidget& window);

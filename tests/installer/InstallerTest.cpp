@@ -1,7 +1,9 @@
 // The installer end to end in the test's process: the wizard's pages and summary, a whole
 // installation into a pretend home, installing again over it, and the failures a person meets.
 
+#include <linux/capability.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,10 +21,13 @@
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 #include <QTreeView>
 
@@ -32,6 +37,7 @@
 #include "DesktopEntry.h"
 #include "Exceptions.h"
 #include "Exec.h"
+#include "FolderFailureText.h"
 #include "FreeSpace.h"
 #include "InstallFixture.h"
 #include "InstallerMain.h"
@@ -87,6 +93,32 @@ struct TFreeSpaceStandIn {
   explicit TFreeSpaceStandIn(TFreeSpaceQuery query) { SetFreeSpaceQuery(std::move(query)); }
   ~TFreeSpaceStandIn() { SetFreeSpaceQuery({}); }
 };
+
+// Takes from this thread, while it lives, the administrator's power to write where a folder's
+// permissions forbid it (capabilities belong to a thread, and the wizard runs on this one), so
+// that a test run as root meets a read-only folder as a user does.
+class TNoPermissionOverride {
+public:
+  TNoPermissionOverride() {
+    ::syscall(SYS_capget, &FHeader, FSaved);
+    __user_cap_data_struct reduced[2] = {FSaved[0], FSaved[1]};
+    reduced[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
+    ::syscall(SYS_capset, &FHeader, reduced);
+  }
+  ~TNoPermissionOverride() { ::syscall(SYS_capset, &FHeader, FSaved); }
+  TNoPermissionOverride(const TNoPermissionOverride&) = delete;
+  TNoPermissionOverride& operator=(const TNoPermissionOverride&) = delete;
+
+private:
+  __user_cap_header_struct FHeader{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct FSaved[2]{};
+};
+
+// Whether the whole of a memo line can be seen.
+bool InView(const QPlainTextEdit& memo, qsizetype line) {
+  const QTextCursor cursor(memo.document()->findBlockByNumber(static_cast<int>(line)));
+  return memo.viewport()->rect().contains(memo.cursorRect(cursor));
+}
 
 }  // namespace
 
@@ -157,9 +189,19 @@ TEST_F(InstallerTest, InstallsEverythingInEnglishWithAllOptions) {
   ExecProgram(LaunchPath, "", false);
   const std::string book = (target / "book").string();
   EXPECT_TRUE(WaitFor([&] { return IsCopyRunning("Kalmiq", book); }, 10s));
-  EXPECT_EQ(ReadAutoStartValue("Kalmiq"), QuoteExecArgument(book) + " -birth");
+  // The program registers itself for the logon start while it starts up, possibly after its
+  // guard is already up.
+  const std::string autoStart = QuoteExecArgument(book) + " -birth";
+  EXPECT_TRUE(WaitFor([&] { return ReadAutoStartValue("Kalmiq") == autoStart; }, 10s))
+      << ReadAutoStartValue("Kalmiq");
   AskCopyToQuit("Kalmiq", book);
   EXPECT_TRUE(WaitFor([&] { return !IsCopyRunning("Kalmiq", book); }, 10s));
+}
+
+TEST_F(InstallerTest, TheWizardOpensInTheMiddleOfTheScreen) {
+  Wizard->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Wizard.get()));
+  EXPECT_TRUE(CentredOnScreen(*Wizard));
 }
 
 TEST_F(InstallerTest, InstallingAgainAsksOnceAndKeepsTheSettingsWhenTold) {
@@ -230,6 +272,62 @@ TEST_F(InstallerTest, AFolderUnderAMissingParentFailsAtTheThirdStep) {
   EXPECT_EQ(StepLines().filter("   - Ok").size(), 9);
   Wizard->close();
   EXPECT_FALSE(Installed) << "the launch box was unchecked";
+}
+
+TEST_F(InstallerTest, AFolderThatCannotBeMadeSaysWhyAndTheFailedStepStaysInView) {
+  const fs::path missing = Session.Root / "missing/deeper";
+  const fs::path locked = Session.Root / "locked";
+  fs::create_directories(locked);
+  fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+  TNoPermissionOverride asAUser;
+  struct {
+    fs::path folder;
+    int position;  // in the language list
+    QString detail;
+  } cases[] = {
+      {missing / "Kalmiq", 0,
+       "Could'n find the directory  \"" + QString::fromStdString(Folder(missing)) + "\""},
+      {locked / "Kalmiq", 0,
+       "Couldn't create the directory  \"" + QString::fromStdString(Folder(locked / "Kalmiq")) +
+           "\": access denied"},
+      {locked / "Kalmiq", 2,
+       "Не вдалося створити папку  \"" + QString::fromStdString(Folder(locked / "Kalmiq")) +
+           "\": доступ заборонено"},
+  };
+  Wizard->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Wizard.get()));
+  for (const auto& c : cases) {
+    Wizard->ComboBoxLang->setCurrentIndex(c.position);
+    Wizard->ApplyLanguage(c.position);
+    Install(c.folder.string());
+    const QStringList lines = Wizard->ProgressLines();
+    ASSERT_GE(lines.size(), 2);
+    const qsizetype failed = lines.size() - 2;
+    const TSetupText& texts = Wizard->SetupTexts();
+    EXPECT_EQ(lines[failed].toStdString(),
+              std::string(texts.StepCreateDir) + "   - " + std::string(texts.Error));
+    EXPECT_EQ(lines.last().toStdString(), "    " + c.detail.toStdString());
+    // The summary and the steps before fill more than the memo shows.
+    EXPECT_FALSE(InView(*Wizard->MemoProgress, 0)) << c.detail.toStdString();
+    EXPECT_TRUE(InView(*Wizard->MemoProgress, failed)) << c.detail.toStdString();
+    EXPECT_TRUE(InView(*Wizard->MemoProgress, failed + 1)) << c.detail.toStdString();
+  }
+  EXPECT_FALSE(fs::exists(locked / "Kalmiq"));
+}
+
+TEST_F(InstallerTest, TheFolderFailureTextsAreThereInEveryLanguage) {
+  for (int language : {0, 1, 2}) {
+    const TFolderFailureText& texts = FolderFailureTextOf(language);
+    for (std::string_view text : {texts.CantCreate, texts.AccessDenied, texts.ReadOnly})
+      EXPECT_FALSE(text.empty()) << "language " << language;
+  }
+  EXPECT_NE(FolderFailureTextOf(0).CantCreate, FolderFailureTextOf(1).CantCreate);
+  // A reason without a text of its own is said in the system's words.
+  EXPECT_EQ(FolderFailureDetail(2, "/a/", std::make_error_code(std::errc::file_exists)),
+            "Couldn't create the directory  \"/a/\": " +
+                std::make_error_code(std::errc::file_exists).message());
+  EXPECT_EQ(FolderFailureDetail(0, "/a/", std::make_error_code(std::errc::read_only_file_system)),
+            "Не удалось создать папку  \"/a/\": файловая система только для чтения");
 }
 
 TEST_F(InstallerTest, SummaryShowsARelativeFolderAsAbsoluteAndTheChosenOptions) {

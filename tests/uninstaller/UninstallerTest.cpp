@@ -90,8 +90,13 @@ TEST_F(UninstallerTest, TheRealUninstallerClosesTheProgramKeepsTheDataAndRemoves
                                     std::to_string(uninst) + " 2>/dev/null | head -n 1");
   ASSERT_FALSE(window.empty());
   EXPECT_EQ(Output(display + "xdotool getwindowname " + window), "Uninstall Vellumark");
+  // The private server's screen is 320 x 240 and has no panels.
+  EXPECT_EQ(Output(display + "xdotool getwindowgeometry " + window + " | grep Position"),
+            "  Position: 11,43 (screen: 0)");
   // Return presses the default button, "Remove".
-  std::system((display + "xdotool windowfocus --sync " + window + " key Return >/dev/null 2>&1").c_str());
+  std::system((display + "timeout 10 xdotool windowfocus --sync " + window +
+               " key Return >/dev/null 2>&1")
+                  .c_str());
   int status = -1;
   const bool ended = WaitFor([&] { return ::waitpid(uninst, &status, WNOHANG) == uninst; }, 15s);
   if (!ended) ::kill(uninst, SIGKILL);
@@ -150,6 +155,13 @@ TEST_F(UninstallerTest, AMenuGroupWithAUserFileIsListedAndTheEntriesStay) {
   EXPECT_TRUE(AutoStarts());
   EXPECT_FALSE(fs::exists(MenuGroup() / "Vellumark.desktop"));
   EXPECT_FALSE(fs::exists(Target() / "book"));
+}
+
+TEST_F(UninstallerTest, TheWindowOpensInTheMiddleOfTheScreen) {
+  TMainUninstForm form(Target().string());
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  EXPECT_TRUE(CentredOnScreen(form));
 }
 
 TEST_F(UninstallerTest, WithoutAnUninstallEntryItOnlyOffersExit) {
