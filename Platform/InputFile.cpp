@@ -23,3 +23,12 @@ std::int64_t TInputFile::Read(void* buffer, std::size_t size) {
   if (count < 0) FError = errno;
   return count;
 }
+
+bool TInputFile::ReadAll(std::string& bytes) {
+  char buffer[4096];
+  for (std::int64_t count; (count = Read(buffer, sizeof buffer)) != 0;) {
+    if (count < 0) return false;
+    bytes.append(buffer, static_cast<std::size_t>(count));
+  }
+  return true;
+}

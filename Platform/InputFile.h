@@ -22,6 +22,8 @@ public:
   // Reads at most size bytes into buffer and returns how many came: fewer near the end, 0 at
   // the end, -1 on failure. A read interrupted by a signal is tried again.
   std::int64_t Read(void* buffer, std::size_t size);
+  // Appends the rest of the file to bytes; false when a read fails on the way.
+  bool ReadAll(std::string& bytes);
 
 private:
   int FDescriptor = -1;

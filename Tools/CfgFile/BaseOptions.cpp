@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <thread>
@@ -28,11 +27,7 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
     throw EGeneral("Cannot open " + path + ": " + ErrnoText(file.Error()));
   }
   bytes.clear();
-  char buffer[4096];
-  for (std::int64_t count; (count = file.Read(buffer, sizeof buffer)) != 0;) {
-    if (count < 0) throw EGeneral("Cannot read " + path + ": " + ErrnoText(file.Error()));
-    bytes.append(buffer, static_cast<std::size_t>(count));
-  }
+  if (!file.ReadAll(bytes)) throw EGeneral("Cannot read " + path + ": " + ErrnoText(file.Error()));
   return true;
 }
 
