@@ -3,12 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <pthread.h>
-#include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -18,6 +15,7 @@
 #include <vector>
 
 #include "InputFile.h"
+#include "InterruptingSignal.h"
 #include "ReplacementFile.h"
 #include "UserSession.h"
 #include "bkSource/FileSizeLimit.h"
@@ -25,9 +23,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::atomic<bool> SignalArrived{false};
-void NoteSignal(int) { SignalArrived = true; }
 
 class WholeFileTest : public ::testing::Test {
 protected:
@@ -66,17 +61,12 @@ TEST_F(WholeFileTest, FilesThatCannotBeReadTellWhy) {
 TEST_F(WholeFileTest, AReadInterruptedByASignalGoesOn) {
   const fs::path fifo = Folder / "fifo";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  struct sigaction action {};
-  action.sa_handler = NoteSignal;  // without SA_RESTART, so that the blocked read is interrupted
-  struct sigaction previous {};
-  ASSERT_EQ(::sigaction(SIGUSR1, &action, &previous), 0);
-  SignalArrived = false;
-
+  const TInterruptingSignal signal;
   const pthread_t reader = ::pthread_self();
   std::thread writer([&] {
     std::ofstream out(fifo, std::ios::binary);  // opens once the reader has
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    ::pthread_kill(reader, SIGUSR1);
+    signal.Send(reader);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     out << "late" << std::flush;
   });
@@ -84,9 +74,8 @@ TEST_F(WholeFileTest, AReadInterruptedByASignalGoesOn) {
   char buffer[16];
   const std::int64_t count = file.Read(buffer, sizeof buffer);
   writer.join();
-  ::sigaction(SIGUSR1, &previous, nullptr);
 
-  EXPECT_TRUE(SignalArrived);
+  EXPECT_TRUE(TInterruptingSignal::Arrived());
   ASSERT_EQ(count, 4) << "errno " << file.Error();
   EXPECT_EQ(std::string(buffer, 4), "late");
 }
