@@ -116,6 +116,8 @@ int ConnectNamed(const std::string& name) {
   return fd;
 }
 
+void CloseConnection(int fd) { ::close(fd); }
+
 bool SendWord(int fd, std::uint32_t value) {
   return ::send(fd, &value, sizeof value, MSG_NOSIGNAL) == static_cast<ssize_t>(sizeof value);
 }

@@ -60,6 +60,8 @@ private:
 
 // A connection to the named channel, or -1 when nobody listens on it.
 int ConnectNamed(const std::string& name);
+// Ends a connection that ConnectNamed or Accept gave.
+void CloseConnection(int fd);
 
 // Sends exactly four bytes; false when the other end is gone. Never raises SIGPIPE.
 bool SendWord(int fd, std::uint32_t value);

@@ -1,15 +1,16 @@
 #include "UserRegistry.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <system_error>
 
 #include <strings.h>
-#include <unistd.h>
 
+#include "InputFile.h"
+#include "ReplacementFile.h"
 #include "UserFolders.h"
 
 namespace {
@@ -63,10 +64,12 @@ bool TUserRegistry::Load(std::vector<TKey>& keys) {
   keys.clear();
   const std::string path = StorePath();
   if (path.empty()) return false;
-  std::error_code error;
-  if (!std::filesystem::exists(path, error)) return !error;
-  std::ifstream store(path, std::ios::binary);
-  if (!store) return false;
+  TInputFile file(path);
+  if (!file.IsOpen()) return file.Error() == ENOENT;
+  // Only a store read to its end may be parsed: a part of it would be written back as the whole.
+  std::string text;
+  if (!file.ReadAll(text)) return false;
+  std::istringstream store(text);
   for (std::string line; std::getline(store, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.size() > 2 && line.front() == '[' && line.back() == ']') {
@@ -91,25 +94,15 @@ bool TUserRegistry::Save(const std::vector<TKey>& keys) {
     return !error;
   }
   fs::create_directories(fs::path(path).parent_path(), error);
-  const std::string temporary = path + ".new" + std::to_string(::getpid());
-  {
-    std::ofstream store(temporary, std::ios::binary | std::ios::trunc);
-    for (const TKey& key : keys) {
-      store << '[' << key.Path << "]\n";
-      for (const TValue& value : key.Values) store << QuoteText(value.Name) << '=' << value.Stored << '\n';
-      store << '\n';
-    }
-    store.flush();
-    if (!store) {
-      fs::remove(temporary, error);
-      return false;
-    }
+  std::ostringstream store;
+  for (const TKey& key : keys) {
+    store << '[' << key.Path << "]\n";
+    for (const TValue& value : key.Values) store << QuoteText(value.Name) << '=' << value.Stored << '\n';
+    store << '\n';
   }
-  fs::rename(temporary, path, error);
-  if (!error) return true;
-  std::error_code ignored;
-  fs::remove(temporary, ignored);
-  return false;
+  const std::string text = store.str();
+  TReplacementFile file(path);
+  return file.IsOpen() && file.Write(text.data(), text.size()) && file.Commit();
 }
 
 bool TUserRegistry::KeyExists(const std::string& key) const {

@@ -5,7 +5,7 @@
 // key's path in brackets, then one line per value in the form the registry's own export text
 // uses: "Name"="text" for a text (backslash and double quote escaped by a backslash, line breaks
 // as \n) and "Name"=dword:0000000C for a 32-bit number. Every change rewrites the store whole
-// (a temporary file renamed over it); deleting the last key removes the file.
+// (Platform/ReplacementFile.h); deleting the last key removes the file.
 //
 // TUserRegistry is the access object: it opens one key at a time, as the programs do. Failures
 // are results (false, nothing), never exceptions.
@@ -25,7 +25,6 @@ public:
   // False when the key is missing and may not be created, or the store cannot be read.
   bool OpenKey(const std::string& key, bool canCreate);
   void CloseKey();
-  const std::string& CurrentPath() const { return FCurrent; }
 
   bool ValueExists(const std::string& name) const;
   std::optional<std::string> ReadString(const std::string& name) const;

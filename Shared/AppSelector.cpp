@@ -1,11 +1,6 @@
 #include "AppSelector.h"
 
-#include <cerrno>
 #include <cstdio>
-
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
 
 #include <QString>
 
@@ -50,13 +45,13 @@ std::string InstanceSuffix(const std::string& path) {
 // ---- TActivationAnswer ----
 
 TActivationAnswer::~TActivationAnswer() {
-  if (FFd >= 0) ::close(FFd);
+  if (FFd >= 0) CloseConnection(FFd);
 }
 
 void TActivationAnswer::Send(std::uint32_t windowHandle) {
   if (FFd < 0) return;
   SendWord(FFd, windowHandle);
-  ::close(FFd);
+  CloseConnection(FFd);
   FFd = -1;
 }
 
@@ -97,39 +92,27 @@ void TAppSelector::AskFirstCopy() {
   std::uint32_t window = 0;
   if (SendWord(connection, kActivateRequest) && ReceiveWord(connection, window, kAnswerWaitMs))
     ActivateForeignWindow(window);
-  ::close(connection);
+  CloseConnection(connection);
 }
 
 // ---- TEventMonitor ----
 
 TEventMonitor::TEventMonitor(TAppSelector& selector) : FSelector(selector) {
-  int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) == 0) {
-    FWakeRead = fds[0];
-    FWakeWrite = fds[1];
-  }
   FThread = std::thread([this] { Execute(); });
 }
 
 TEventMonitor::~TEventMonitor() {
   Wake();
   if (FThread.joinable()) FThread.join();
-  if (FWakeRead >= 0) ::close(FWakeRead);
-  if (FWakeWrite >= 0) ::close(FWakeWrite);
 }
 
-void TEventMonitor::Wake() {
-  const char signal = 1;
-  if (FWakeWrite >= 0) [[maybe_unused]] const auto written = ::write(FWakeWrite, &signal, 1);
-}
+void TEventMonitor::Wake() { FWaiter.Wake(); }
 
 void TEventMonitor::Execute() {
   while (FSelector.FFirstInstance) {
-    pollfd waiting[2] = {{FSelector.FListener->Fd(), POLLIN, 0}, {FWakeRead, POLLIN, 0}};
-    const int ready = ::poll(waiting, FWakeRead >= 0 ? 2 : 1, -1);
-    if (ready < 0 && errno != EINTR) break;
-    if (!FSelector.FFirstInstance) break;
-    if (ready > 0 && (waiting[0].revents & POLLIN) != 0) {
+    const TChannelWaiter::TResult result = FWaiter.Wait(FSelector.FListener->Fd());
+    if (result == TChannelWaiter::TResult::Failed || !FSelector.FFirstInstance) break;
+    if (result == TChannelWaiter::TResult::Connection) {
       const int connection = FSelector.FListener->Accept();
       if (connection >= 0) Serve(connection);
     }
@@ -139,11 +122,11 @@ void TEventMonitor::Execute() {
 void TEventMonitor::Serve(int connection) {
   std::uint32_t request = 0;
   if (!ReceiveWord(connection, request, kRequestWaitMs)) {
-    ::close(connection);
+    CloseConnection(connection);
     return;
   }
   if (request == QuitCode) {
-    ::close(connection);
+    CloseConnection(connection);
     if (FSelector.FFirstInstance.exchange(false) && FSelector.FRequests.Quit)
       FSelector.FRequests.Quit();
     return;
@@ -162,5 +145,5 @@ void AskCopyToQuit(const std::string& identifier, const std::string& executableP
   const int connection = ConnectNamed(ActivationName(identifier, executablePath));
   if (connection < 0) return;
   SendWord(connection, QuitCode);
-  ::close(connection);
+  CloseConnection(connection);
 }

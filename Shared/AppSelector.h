@@ -26,6 +26,8 @@
 #include <string>
 #include <thread>
 
+#include "ChannelWaiter.h"
+
 class TNamedListener;
 class TNamedLock;
 
@@ -105,8 +107,7 @@ private:
   void Serve(int connection);
 
   TAppSelector& FSelector;
-  int FWakeRead = -1;
-  int FWakeWrite = -1;
+  TChannelWaiter FWaiter;
   std::thread FThread;
 };
 

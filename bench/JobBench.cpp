@@ -96,6 +96,7 @@ void TimePrint(const fs::path& folder, int count) {
   const fs::path pdf = folder / "print" / "list.pdf";
   PrintManager->SetOutputFile(pdf.string());
   PrintManager->PageNoFormat = CurrentTexts().PageNoFormat;
+  PrintManager->DateFormat = CurrentFormat();
   const auto start = Clock::now();
   {
     TListReport job;

@@ -1,10 +1,7 @@
 #include "CsvReader.h"
 
-#include <fcntl.h>
-#include <unistd.h>
 #include <unicode/utf8.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <string_view>
 
@@ -80,26 +77,17 @@ std::string WithoutNul(std::string text, bool& damaged) {
 
 }  // namespace
 
-TCsvReader::TCsvReader(const std::string& path) : FPath(path), FBuffer(kBufferBytes) {
-  FDescriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (FDescriptor < 0) Fail();
-  try {
-    FillBuffer();  // a folder opens, and fails only here
-  } catch (...) {
-    close(FDescriptor);
-    throw;
-  }
+TCsvReader::TCsvReader(const std::string& path) : FPath(path), FFile(path), FBuffer(kBufferBytes) {
+  if (!FFile.IsOpen()) Fail();
+  FillBuffer();  // a folder opens, and fails only here
 }
 
-TCsvReader::~TCsvReader() { close(FDescriptor); }
+TCsvReader::~TCsvReader() = default;
 
 void TCsvReader::Fail() const { throw EGeneral(CurrentTexts().ImportError + ": " + FPath); }
 
 void TCsvReader::FillBuffer() {
-  ssize_t count = 0;
-  do {
-    count = read(FDescriptor, FBuffer.data(), FBuffer.size());
-  } while (count < 0 && errno == EINTR);
+  const std::int64_t count = FFile.Read(FBuffer.data(), FBuffer.size());
   if (count < 0) Fail();
   FBufferAt = 0;
   FBufferEnd = static_cast<std::size_t>(count);

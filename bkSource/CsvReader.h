@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "InputFile.h"
+
 struct TCsvLine {
   int Number = 0;  // the first line of the file is 1
   std::string Text;  // UTF-8, without the line end
@@ -59,7 +61,7 @@ private:
   [[noreturn]] void Fail() const;
 
   std::string FPath;
-  int FDescriptor = -1;
+  TInputFile FFile;
   std::vector<char> FBuffer;
   std::size_t FBufferAt = 0;
   std::size_t FBufferEnd = 0;

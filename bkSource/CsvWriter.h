@@ -1,37 +1,32 @@
 #pragma once
 // Writes a CSV file of contacts so that a failure never costs the file it was to replace.
 //
-// The lines go to a new file beside the target, under a hidden temporary name. Commit flushes it
-// to the disk and renames it over the target in one step: until then an older file of the
-// target's name stays as it was, and a writer that fails or is dropped uncommitted removes its
-// temporary file. The file is code page 1251 with CR LF line ends and starts with the header line
+// The lines go to a new file beside the target (Platform/ReplacementFile.h). Commit flushes it to
+// the disk and renames it over the target in one step: until then an older file of the target's
+// name stays as it was, and a writer that fails or is dropped uncommitted removes its temporary
+// file. The file is code page 1251 with CR LF line ends and starts with the header line
 // of the current language (CsvFormat.h).
 
 #include <string>
 
 #include "BookData.h"
+#include "ReplacementFile.h"
 
 class TCsvWriter {
 public:
   // Fails, as every operation here does, with the export's error text and the path.
   explicit TCsvWriter(const std::string& path);
-  ~TCsvWriter();
-  TCsvWriter(const TCsvWriter&) = delete;
-  TCsvWriter& operator=(const TCsvWriter&) = delete;
 
   void WriteContact(const TContactTexts& contact);
   // The target now holds the complete file; an older one's permissions carry over.
   void Commit();
 
 private:
-  void CreateTemporary();
   void WriteLine(const std::string& line);
   void WriteBuffer();
-  void Discard();
   [[noreturn]] void Fail();
 
   std::string FPath;
-  std::string FTemporary;
-  int FDescriptor = -1;
+  TReplacementFile FFile;
   std::string FBuffer;
 };

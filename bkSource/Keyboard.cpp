@@ -1,12 +1,11 @@
 #include "Keyboard.h"
 
-#include <X11/XKBlib.h>
-#include <X11/Xlib.h>
-
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <string_view>
+
+#include "XkbKeymap.h"
 
 namespace {
 
@@ -58,50 +57,11 @@ bool IsLayoutSymbol(const std::string& layout) {
              NonLayoutSymbols.end();
 }
 
-// Xlib ends the process on a protocol error unless a handler says otherwise; a keyboard
-// switch must never take the program down.
-int IgnoreXError(Display*, XErrorEvent*) { return 0; }
-
-// One short-lived connection to the X server, with Xlib's error handler replaced meanwhile
-// and given back afterwards.
-class TXkbConnection {
-public:
-  TXkbConnection() {
-    int major = XkbMajorVersion, minor = XkbMinorVersion, reason = 0;
-    Display_ = XkbOpenDisplay(nullptr, nullptr, nullptr, &major, &minor, &reason);
-    if (Display_) PreviousHandler_ = XSetErrorHandler(IgnoreXError);
-  }
-  ~TXkbConnection() {
-    if (!Display_) return;
-    XCloseDisplay(Display_);
-    XSetErrorHandler(PreviousHandler_);
-  }
-  TXkbConnection(const TXkbConnection&) = delete;
-  TXkbConnection& operator=(const TXkbConnection&) = delete;
-
-  Display* Get() const { return Display_; }
-
-private:
-  Display* Display_ = nullptr;
-  XErrorHandler PreviousHandler_ = nullptr;
-};
-
-std::vector<std::string> ReadLayouts(Display* display) {
-  XkbDescPtr keymap = XkbAllocKeyboard();
-  if (!keymap) return {};
-  std::vector<std::string> layouts;
-  if (XkbGetNames(display, XkbSymbolsNameMask | XkbGroupNamesMask, keymap) == Success &&
-      keymap->names && keymap->names->symbols != None) {
-    if (char* name = XGetAtomName(display, keymap->names->symbols)) {
-      layouts = LayoutsOfSymbolsName(name);
-      XFree(name);
-    }
-    // A symbols name may list more layouts than the keymap has groups; trust the groups.
-    std::size_t groups = 0;
-    while (groups < XkbNumKbdGroups && keymap->names->groups[groups] != None) ++groups;
-    if (groups > 0 && layouts.size() > groups) layouts.resize(groups);
-  }
-  XkbFreeKeyboard(keymap, 0, True);
+// A symbols name may list more layouts than the keymap has groups; trust the groups.
+std::vector<std::string> ReadLayouts(const TXkbKeymap& keymap) {
+  const TXkbGroupNames names = keymap.GroupNames();
+  std::vector<std::string> layouts = LayoutsOfSymbolsName(names.Symbols);
+  if (names.NamedGroups > 0 && layouts.size() > names.NamedGroups) layouts.resize(names.NamedGroups);
   return layouts;
 }
 
@@ -143,19 +103,11 @@ int ChooseLayout(const std::vector<std::string>& layouts, const std::string& cod
   return -1;
 }
 
-std::vector<std::string> KeymapLayouts() {
-  const TXkbConnection connection;
-  if (!connection.Get()) return {};
-  return ReadLayouts(connection.Get());
-}
+std::vector<std::string> KeymapLayouts() { return ReadLayouts(TXkbKeymap()); }
 
 bool ActivateLanguageLayout(const std::string& code) {
-  const TXkbConnection connection;
-  Display* display = connection.Get();
-  if (!display) return false;
-  const int group = ChooseLayout(ReadLayouts(display), code);
-  if (group < 0) return false;
-  if (!XkbLockGroup(display, XkbUseCoreKbd, static_cast<unsigned>(group))) return false;
-  XSync(display, False);
-  return true;
+  const TXkbKeymap keymap;
+  if (!keymap.Connected()) return false;
+  const int group = ChooseLayout(ReadLayouts(keymap), code);
+  return group >= 0 && keymap.LockGroup(static_cast<unsigned>(group));
 }

@@ -594,6 +594,7 @@ void TMainFormBook::ApplyTexts() {
   SetActionTexts(ActPrint, t.ActPrintCaption, t.ActPrintHint);
   if (PrintManager != nullptr) {
     PrintManager->PageNoFormat = t.PageNoFormat;
+    PrintManager->DateFormat = CurrentFormat();
     PrintManager->PrinterErrorText = t.PrinterError;
   }
   SetMenuTexts(MenuHelp, t.MenuHelpCaption, t.MenuHelpHint);

@@ -4,14 +4,13 @@
 // All three are empty until the first SelectLanguage, which start-up runs before any window
 // or message box uses them; afterwards they change only through SelectLanguage. A switch does
 // not touch what is already on the screen: windows read their captions again themselves. This
-// unit also formats dates for users and fills the numbered placeholders of the texts.
+// unit also formats dates for users; IndexedFormat.h fills the numbered placeholders of the texts.
 
 #include <cstdint>
-#include <initializer_list>
 #include <string>
-#include <variant>
 #include <vector>
 
+#include "IndexedFormat.h"
 #include "TextConst.h"
 #include "UDateTime.h"
 
@@ -30,10 +29,3 @@ void SelectLanguage(int language);
 std::string FormatDateTimeLong(TDateTime value);
 // "dd mmmm yyyy" in the current language, e.g. "05 December 2024".
 std::string FormatDateLong(TDateTime value);
-
-// Fills the placeholders of a text: "%0:s" is argument 0 as text, "%1:d" argument 1 as a
-// decimal integer; the number and colon may be left out ("%s" takes the argument after the
-// last one used); "%%" is a percent sign. A placeholder without its argument, or whose type
-// letter does not fit the argument, throws EGeneral.
-using TFormatArg = std::variant<std::string, long long>;
-std::string FormatIndexed(const std::string& pattern, std::initializer_list<TFormatArg> args);

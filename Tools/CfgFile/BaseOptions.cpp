@@ -1,17 +1,14 @@
 #include "BaseOptions.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <thread>
 #include <utility>
 
+#include "InputFile.h"
+#include "ReplacementFile.h"
 #include "UCodePage1251.h"
 #include "UErrors.h"
 
@@ -19,98 +16,30 @@ namespace {
 
 const char* const kUnit = "Tools/CfgFile/BaseOptions";
 
-std::string ErrnoText() { return std::strerror(errno); }
+std::string ErrnoText(int error) { return std::strerror(error); }
 
 // Reads the whole file into bytes; false when it is missing. Throws when it exists but cannot
 // be read (no permission, a folder, an I/O error).
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT) return false;
-    throw EGeneral("Cannot open " + path + ": " + ErrnoText());
+  TInputFile file(path);
+  if (!file.IsOpen()) {
+    if (file.Error() == ENOENT) return false;
+    throw EGeneral("Cannot open " + path + ": " + ErrnoText(file.Error()));
   }
   bytes.clear();
-  char buffer[4096];
-  for (;;) {
-    const ssize_t count = ::read(fd, buffer, sizeof buffer);
-    if (count == 0) break;
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      const std::string reason = ErrnoText();
-      ::close(fd);
-      throw EGeneral("Cannot read " + path + ": " + reason);
-    }
-    bytes.append(buffer, static_cast<std::size_t>(count));
-  }
-  ::close(fd);
+  if (!file.ReadAll(bytes)) throw EGeneral("Cannot read " + path + ": " + ErrnoText(file.Error()));
   return true;
-}
-
-// A file that nobody may write is read-only by the user's choice, even for the superuser, who
-// could otherwise replace it.
-bool IsReadOnly(const struct stat& info, const std::string& path) {
-  return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0;
-}
-
-bool WriteAll(int fd, const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t count = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<std::size_t>(count);
-  }
-  return true;
-}
-
-// Creates a new file beside target under a name of its own; returns its descriptor, or -1.
-int CreateTemporary(const std::string& target, std::string& tempName) {
-  static std::atomic<unsigned> counter{0};
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    tempName = target + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    const int fd = ::open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
 }
 
 // Replaces target by a file holding bytes: the new file is complete and on the disk before it
-// takes the old one's name, so a crash at any moment leaves one of the two whole.
+// takes the old one's name, so a crash at any moment leaves one of the two whole. The new file
+// is never more open to others than the old one was.
 void ReplaceFile(const std::string& target, const std::string& bytes) {
-  struct stat old {};
-  const bool exists = ::stat(target.c_str(), &old) == 0;
-  if (exists && IsReadOnly(old, target)) {
-    throw EGeneral("The settings file is read-only: " + target);
-  }
-  std::string tempName;
-  const int fd = CreateTemporary(target, tempName);
-  if (fd < 0) {
-    throw EGeneral("Cannot write " + target + ": " + ErrnoText());
-  }
-  bool ok = (!exists || ::fchmod(fd, old.st_mode & 07777) == 0) && WriteAll(fd, bytes) &&
-            ::fdatasync(fd) == 0;
-  int error = errno;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    error = errno;
-  }
-  if (ok && ::rename(tempName.c_str(), target.c_str()) != 0) {
-    ok = false;
-    error = errno;
-  }
-  if (!ok) {
-    ::unlink(tempName.c_str());
-    throw EGeneral("Cannot write " + target + ": " + std::strerror(error));
-  }
-  // Make the new name itself durable; the data is safe either way, so a failure here is moot.
-  const std::string folder = std::filesystem::path(target).parent_path().string();
-  const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
+  if (IsReadOnlyFile(target)) throw EGeneral("The settings file is read-only: " + target);
+  TReplacementFile file(target);
+  if (!(file.IsOpen() && file.TakeTargetMode() && file.Write(bytes.data(), bytes.size()) &&
+        file.Commit()))
+    throw EGeneral("Cannot write " + target + ": " + ErrnoText(file.Error()));
 }
 
 // The file a rewrite replaces: the target of a symbolic link rather than the link itself.

@@ -9,8 +9,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include "IndexedFormat.h"
 #include "StringUtils.h"
-#include "TextIntface.h"
 #include "UDateTime.h"
 #include "UErrors.h"
 
@@ -271,9 +271,8 @@ void TPrintManager::PrintPageHeader() {
   AddText(QRect(FLeftMargin, FCurY, titleRight - FLeftMargin, FPageLineHeight),
           TPrintStep::PageFontKind, title, Qt::AlignLeft);
 
-  // The time without its seconds: " 05 March 2024, 09:07:03 " becomes " 05 March 2024, 09:07 ".
-  std::string stamp = FormatDateTimeLong(Now());
-  if (stamp.size() >= 4) stamp.erase(stamp.size() - 4, 3);
+  // The time without its seconds, e.g. " 05 March 2024, 09:07 ".
+  const std::string stamp = FormatDateTime(" dd mmmm yyyy, hh:nn ", Now(), DateFormat);
   AddText(QRect(FRightEdge / 2, FCurY, FRightEdge - FRightEdge / 2, FPageLineHeight),
           TPrintStep::PageFontKind, Q(stamp), Qt::AlignRight);
   FCurY += FPageLineHeight + FPageLineHeight / 2;

@@ -24,6 +24,8 @@
 #include <QRect>
 #include <QString>
 
+#include "UDateTime.h"
+
 class QFontMetrics;
 class QPrinter;
 
@@ -91,6 +93,8 @@ public:
 
   // Two integer arguments: the page number and the page count.
   std::string PageNoFormat = "%0:d - %1:d";
+  // The month names of the date and time in each page's header line.
+  TFormatSettings DateFormat;
   std::string PrinterErrorText = "Printer initializing error";
 
   const std::string& Title() const { return FTitle; }

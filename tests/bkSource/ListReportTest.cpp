@@ -46,6 +46,7 @@ protected:
   static void ApplyLanguage(int language) {
     SelectLanguage(language);
     PrintManager->PageNoFormat = CurrentTexts().PageNoFormat;
+    PrintManager->DateFormat = CurrentFormat();
     PrintManager->PrinterErrorText = CurrentTexts().PrinterError;
   }
 

@@ -10,7 +10,6 @@
 #include <QGuiApplication>
 
 #include "Print.h"
-#include "TextIntface.h"
 #include "UDateTime.h"
 
 namespace {
@@ -33,7 +32,6 @@ class PrintTest : public ::testing::Test {
 protected:
   PrintTest() {
     App();
-    SelectLanguage(2);
     std::random_device random;
     pdf = std::filesystem::temp_directory_path() / ("vellumark-print-" + std::to_string(random()) + ".pdf");
     manager.SetOutputFile(pdf.string());
@@ -151,6 +149,20 @@ TEST_F(PrintTest, TheNumberLineUsesTheFormatItIsGiven) {
   manager.PageNoFormat = "(page %0:d of %1:d)";
   Report(0);
   EXPECT_EQ(numberLine(), "(page 1 of 1)");
+}
+
+TEST_F(PrintTest, TheHeaderShowsTheTimeWithoutSecondsInTheMonthNamesItIsGiven) {
+  SetClock([] { return EncodeDate(2024, 3, 5) + EncodeTime(9, 7, 3); });
+  const auto headerStamp = [&] {
+    const auto& steps = manager.Pages().front();
+    return steps.at(1).Text.toStdString();  // the title first, then the date on the right
+  };
+  Report(0);
+  EXPECT_EQ(headerStamp(), " 05 March 2024, 09:07 ");
+  manager.DateFormat.LongMonthNames[2] = "berezня";
+  Report(0);
+  EXPECT_EQ(headerStamp(), " 05 berezня 2024, 09:07 ");
+  SetClock({});
 }
 
 TEST_F(PrintTest, CallsOutOfOrderFailWithTheirMessages) {

@@ -1,0 +1,34 @@
+#include "InputFile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+TInputFile::TInputFile(const std::string& path) {
+  FDescriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (FDescriptor < 0) FError = errno;
+}
+
+TInputFile::~TInputFile() {
+  if (FDescriptor >= 0) ::close(FDescriptor);
+}
+
+std::int64_t TInputFile::Read(void* buffer, std::size_t size) {
+  if (FDescriptor < 0) return -1;
+  ssize_t count = 0;
+  do {
+    count = ::read(FDescriptor, buffer, size);
+  } while (count < 0 && errno == EINTR);
+  if (count < 0) FError = errno;
+  return count;
+}
+
+bool TInputFile::ReadAll(std::string& bytes) {
+  char buffer[4096];
+  for (std::int64_t count; (count = Read(buffer, sizeof buffer)) != 0;) {
+    if (count < 0) return false;
+    bytes.append(buffer, static_cast<std::size_t>(count));
+  }
+  return true;
+}

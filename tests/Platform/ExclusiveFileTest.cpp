@@ -1,0 +1,158 @@
+// The POSIX file layer the engine writes through, seen from its interface only: a file open in
+// one handle is refused to every other, in this process and in another, until the holder lets
+// go or dies; a write or read that the system splits or interrupts still moves every byte, and
+// one that a full disk cuts short is never reported as done.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "InterruptingSignal.h"
+#include "PosixFileSystem.h"
+#include "UserSession.h"
+#include "bkSource/FileSizeLimit.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::vector<std::uint8_t> kContent = {'b', 'o', 'o', 'k'};
+
+class ExclusiveFileTest : public ::testing::Test {
+protected:
+  std::string Contents() const {
+    std::ifstream in(Path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  // A child process that holds the file open until it is killed.
+  pid_t HolderProcess() {
+    int ready[2];
+    EXPECT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::close(ready[0]);
+      auto handle = TPosixFileSystem().OpenExclusive(Path);
+      const char answer = handle ? 'y' : 'n';
+      [[maybe_unused]] const auto written = ::write(ready[1], &answer, 1);
+      ::pause();
+      ::_exit(0);
+    }
+    ::close(ready[1]);
+    char answer = 0;
+    EXPECT_EQ(::read(ready[0], &answer, 1), 1);
+    ::close(ready[0]);
+    EXPECT_EQ(answer, 'y') << "the child could not open the file";
+    return child;
+  }
+
+  TUserSession Session;
+  const std::string Path = (Session.Root / "home" / "book.dat").string();
+  TPosixFileSystem Files;
+};
+
+}  // namespace
+
+TEST_F(ExclusiveFileTest, ASecondOpenInThisProcessIsRefusedUntilTheFirstIsClosed) {
+  auto first = Files.CreateExclusive(Path, false, kContent);
+  ASSERT_TRUE(first);
+  EXPECT_FALSE(Files.OpenExclusive(Path));
+  EXPECT_FALSE(Files.CreateExclusive(Path, true, {}));  // overwriting asks for the lock first
+  EXPECT_FALSE(Files.CreateExclusive(Path, false, {}));  // and creating finds the name taken
+  EXPECT_EQ(Contents(), "book");
+  first.reset();
+  EXPECT_TRUE(Files.OpenExclusive(Path));
+}
+
+TEST_F(ExclusiveFileTest, AFileOpenInAnotherProcessIsRefusedUntilThatProcessDies) {
+  ASSERT_TRUE(Files.CreateExclusive(Path, false, kContent));
+  const pid_t holder = HolderProcess();
+  EXPECT_FALSE(Files.OpenExclusive(Path));
+  EXPECT_FALSE(Files.CreateExclusive(Path, true, {}));
+  EXPECT_EQ(Contents(), "book");  // the refused overwrite left the holder's file alone
+
+  ::kill(holder, SIGKILL);  // no chance to clean up: the kernel drops the lock
+  int status = 0;
+  ::waitpid(holder, &status, 0);
+  EXPECT_TRUE(Files.OpenExclusive(Path));
+}
+
+TEST_F(ExclusiveFileTest, AWriteCutShortByAFullDiskIsNotReportedAsDone) {
+  auto handle = Files.CreateExclusive(Path, false, {});
+  ASSERT_TRUE(handle);
+  const std::string bytes(100, 'x');
+  std::int64_t moved = 0;
+  {
+    const TFileSizeLimit full(10);
+    moved = handle->Write(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+  }
+  EXPECT_LT(moved, 100);
+  if (moved >= 0) {
+    EXPECT_EQ(static_cast<std::int64_t>(fs::file_size(Path)), moved);
+  }
+
+  // A new file that cannot be written whole never appears under its name.
+  const std::string other = (Session.Root / "home" / "other.dat").string();
+  {
+    const TFileSizeLimit full(2);
+    EXPECT_FALSE(Files.CreateExclusive(other, false, kContent));
+  }
+  EXPECT_FALSE(fs::exists(other));
+  EXPECT_EQ(std::distance(fs::directory_iterator(Session.Root / "home"), fs::directory_iterator()), 1);
+}
+
+// A pipe moves at most its capacity at a time, and a signal during a blocked transfer makes the
+// system return early: a short count or EINTR, which the layer must both carry on from.
+TEST_F(ExclusiveFileTest, InterruptedAndPartialTransfersMoveEveryByte) {
+  ASSERT_EQ(::mkfifo(Path.c_str(), 0600), 0);
+  auto handle = Files.OpenExclusive(Path);  // read-write: a pipe that never meets its end
+  ASSERT_TRUE(handle);
+  const TInterruptingSignal signal;
+  const pthread_t caller = ::pthread_self();
+
+  std::string bytes(256 << 10, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
+  std::string drained;
+  std::thread reader([&] {
+    std::ifstream in(Path, std::ios::binary);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    signal.Send(caller);  // the write is blocked on a full pipe by now
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::vector<char> buffer(bytes.size());
+    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    drained.assign(buffer.data(), static_cast<std::size_t>(in.gcount()));
+  });
+  const std::int64_t written = handle->Write(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+  reader.join();
+  EXPECT_TRUE(TInterruptingSignal::Arrived());
+  EXPECT_EQ(written, static_cast<std::int64_t>(bytes.size()));
+  EXPECT_TRUE(drained == bytes) << drained.size() << " bytes came through";
+
+  TInterruptingSignal::Arrived() = false;
+  std::thread writer([&] {
+    std::ofstream out(Path, std::ios::binary);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    signal.Send(caller);  // the read is blocked on an empty pipe by now
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    out << "bo" << std::flush;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    out << "ok" << std::flush;
+  });
+  char buffer[4] = {};
+  const std::int64_t read = handle->Read(buffer, sizeof buffer);
+  writer.join();
+  EXPECT_TRUE(TInterruptingSignal::Arrived());
+  EXPECT_EQ(read, 4);
+  EXPECT_EQ(std::string(buffer, 4), "book");
+}
