@@ -44,7 +44,7 @@ using TFieldRecs = std::vector<TFieldRec>;
 
 class TDatFile : public TFile {
 public:
-  TDatFile() = default;
+  using TFile::TFile;
   ~TDatFile() override;
 
   // The field set the records carry; not owned.

@@ -125,6 +125,11 @@ bool PlaceWithoutReplacing(const std::string& from, const std::string& to) {
 
 }  // namespace
 
+TFileSystem& DefaultFileSystem() {
+  static TPosixFileSystem fileSystem;
+  return fileSystem;
+}
+
 TPosixFileSystem::TPosixFileSystem(std::function<void(TCreationStep)> afterStep)
     : afterStep_(std::move(afterStep)) {}
 

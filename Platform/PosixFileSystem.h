@@ -9,7 +9,7 @@
 
 #include <functional>
 
-#include "FileSystem.h"
+#include "UFileSystem.h"
 
 // The steps of making a new file, in their order.
 enum class TCreationStep { TemporaryMade, ContentWritten, ContentFlushed, Locked, Placed, FolderFlushed };

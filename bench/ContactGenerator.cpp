@@ -7,7 +7,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "FileSystem.h"
+#include "UFileSystem.h"
 #include "UDatFile.h"
 
 namespace {
@@ -169,17 +169,6 @@ public:
   }
 };
 
-// Puts the memory file system in place for as long as it lives.
-class TMemoryFileSystemInPlace {
-public:
-  TMemoryFileSystemInPlace() : previous_(ReplaceFileSystem(&fileSystem_)) {}
-  ~TMemoryFileSystemInPlace() { ReplaceFileSystem(previous_); }
-
-private:
-  TMemoryFileSystem fileSystem_;
-  TFileSystem* previous_;
-};
-
 }  // namespace
 
 std::vector<TContact> GenerateContacts(std::size_t count, std::uint32_t seed) {
@@ -216,9 +205,9 @@ TEngineContacts::TEngineContacts(const std::string& path) {
 TEngineContacts::~TEngineContacts() { table.CloseTable(); }
 
 void WriteContactFile(const std::string& path, const std::vector<TContact>& contacts) {
-  TMemoryFileSystemInPlace memory;
+  TMemoryFileSystem memory;
   ContactSchema schema;
-  TDatFile file;
+  TDatFile file(memory);
   file.SetFileName(path);
   file.SetFields(&schema.fields);
   file.CreateFile(true);

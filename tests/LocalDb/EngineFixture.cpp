@@ -21,7 +21,7 @@ public:
 
 }  // namespace
 
-ContactTable::ContactTable(const std::string& path) {
+ContactTable::ContactTable(const std::string& path, TFileSystem& fileSystem) : table(fileSystem) {
   table.SetFileName(path);
   table.SetFields(&schema.fields);
 }

@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-#include "FileSystem.h"
+#include "UFileSystem.h"
 
 class TFaultyFileSystem : public TFileSystem {
 public:
@@ -90,16 +90,4 @@ private:
   bool fired_ = false;
   bool dead_ = false;
   int generation_ = 0;
-};
-
-// Puts a file system in place for the lifetime of the object and restores the previous one.
-class TFileSystemScope {
-public:
-  explicit TFileSystemScope(TFileSystem& fileSystem) : previous_(ReplaceFileSystem(&fileSystem)) {}
-  ~TFileSystemScope() { ReplaceFileSystem(previous_); }
-  TFileSystemScope(const TFileSystemScope&) = delete;
-  TFileSystemScope& operator=(const TFileSystemScope&) = delete;
-
-private:
-  TFileSystem* previous_;
 };

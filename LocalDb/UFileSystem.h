@@ -3,11 +3,9 @@
 //
 // Files are opened exclusively: while one handle has a file open, every other open of it, from
 // this process or another, is refused. Sync returns only when the written data is on the disk.
-// The layer is an interface so that tests can put a fake in its place and fail or cut any single
-// write (see tests/LocalDb/FaultyFileSystem.h); the program uses the POSIX implementation.
-//
-// Only the C++ standard library and POSIX calls are used here: the engine links this layer and
-// must stay free of Qt.
+// The layer is an interface handed to each file at construction, so that a test can give a fake
+// and fail or cut any single write (see tests/LocalDb/FaultyFileSystem.h); the program uses the
+// POSIX implementation, DefaultFileSystem.
 
 #include <cstdint>
 #include <memory>
@@ -46,7 +44,7 @@ public:
                                                        const std::vector<std::uint8_t>& content) = 0;
 };
 
-// The file system in use: the POSIX one unless a test has put another in its place.
-TFileSystem& ActiveFileSystem();
-// Puts fileSystem in place (null restores the POSIX one) and returns the one it replaces.
-TFileSystem* ReplaceFileSystem(TFileSystem* fileSystem);
+// The operating system's file system, shared by the whole process. The engine declares it and the
+// platform layer defines it (Platform/PosixFileSystem.cpp), so that the engine reaches the POSIX
+// implementation by linking it, without including it.
+TFileSystem& DefaultFileSystem();
