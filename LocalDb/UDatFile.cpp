@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "UBaseFld.h"
 #include "UCodePage1251.h"
+#include "UCoding.h"
 #include "UErrors.h"
 
 using namespace DatFormat;
@@ -230,7 +230,7 @@ void TDatFile::BuildFields() {
 std::vector<int> TDatFile::IntegerKeyFields() const {
   std::vector<int> keyFields;
   for (int f = 0; f < fields_->Count(); ++f) {
-    if (fields_->Items(f)->IsKey() && dynamic_cast<const TIntegerField*>(fields_->Items(f))) keyFields.push_back(f);
+    if (fields_->Items(f)->IsKey() && fields_->Items(f)->TakesNextKey()) keyFields.push_back(f);
   }
   return keyFields;
 }

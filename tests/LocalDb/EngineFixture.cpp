@@ -5,6 +5,7 @@
 #include <fstream>
 #include <random>
 
+#include "UCoding.h"
 #include "UErrors.h"
 
 namespace {

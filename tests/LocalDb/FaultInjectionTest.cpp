@@ -12,6 +12,7 @@
 #include <map>
 
 #include "EngineFixture.h"
+#include "UCoding.h"
 #include "FaultyFileSystem.h"
 #include "UErrors.h"
 
