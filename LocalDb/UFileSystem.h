@@ -1,5 +1,6 @@
 #pragma once
-// The file layer that the table engine writes its data file through.
+// The file layer that the table engine writes its data file through, and that the contact book
+// takes its dated copies of that file through.
 //
 // Files are opened exclusively: while one handle has a file open, every other open of it, from
 // this process or another, is refused. Sync returns only when the written data is on the disk.
@@ -8,7 +9,9 @@
 // POSIX implementation, DefaultFileSystem.
 
 #include <cstdint>
+#include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +45,15 @@ public:
   // elsewhere is left untouched.
   virtual std::unique_ptr<TFileHandle> CreateExclusive(const std::string& path, bool overwrite,
                                                        const std::vector<std::uint8_t>& content) = 0;
+
+  // When the file's content last changed; nothing when that cannot be read.
+  virtual std::optional<std::time_t> LastChange(const std::string& path) = 0;
+  // Makes the folder (one level) unless it exists. False when there is no such folder afterwards.
+  virtual bool MakeFolder(const std::string& path) = 0;
+  // Copies the file at source to target, where no file may exist. As a new file of
+  // CreateExclusive, the copy appears under its name only whole and on the disk, and a file of
+  // that name is never touched. False on any failure; no copy is left then.
+  virtual bool CopyNew(const std::string& source, const std::string& target) = 0;
 };
 
 // The operating system's file system, shared by the whole process. The engine declares it and the

@@ -167,6 +167,10 @@ public:
     handle->Write(content.data(), static_cast<std::int64_t>(content.size()));
     return handle;
   }
+  // Only a data file is written here: no file is looked at, copied or foldered.
+  std::optional<std::time_t> LastChange(const std::string&) override { return std::nullopt; }
+  bool MakeFolder(const std::string&) override { return false; }
+  bool CopyNew(const std::string&, const std::string&) override { return false; }
 };
 
 }  // namespace
