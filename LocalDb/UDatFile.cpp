@@ -316,15 +316,6 @@ void TDatFile::WriteRecordAt(std::int64_t offset, std::int32_t mark, const std::
   Write(bytes.data(), static_cast<std::int64_t>(bytes.size()));
 }
 
-bool TDatFile::ReadRecord() {
-  CheckOpen();
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(header_.RecordSize));
-  Seek(position_, 0);
-  Read(bytes.data(), static_cast<std::int64_t>(bytes.size()));
-  fields_->SetRecord(bytes.data() + RecordPrefixBytes);
-  return ReadInt32(bytes.data() + DeletionMarkOffset) == LiveMark;
-}
-
 std::vector<std::int32_t> TDatFile::KeyFieldNextKeys() const {
   std::vector<std::int32_t> nextKeys;
   for (int i = 0; i < fields_->Count(); ++i) nextKeys.push_back(fields_->Items(i)->NextKey());
