@@ -22,6 +22,7 @@ public:
   std::string GetAsString() const override;
   void SetAsString(const std::string& text) override;
   void AssignNextKey() override { value_ = NextKey(); }
+  bool TakesNextKey() const override { return true; }
   int CompareData(const std::uint8_t* a, const std::uint8_t* b) const override;
   void SetFromVariant(const TVariant& value, std::uint8_t* destination) const override;
   void SetFromString(const std::string& text, std::uint8_t* destination) const override;
@@ -121,7 +122,3 @@ private:
   TDateTime value_ = 0;
   std::uint8_t image_[8] = {};
 };
-
-// Little-endian 32-bit integers, as every integer of an image and of the data file is stored.
-std::int32_t ReadInt32(const std::uint8_t* source);
-void WriteInt32(std::int32_t value, std::uint8_t* destination);

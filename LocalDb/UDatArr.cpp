@@ -6,7 +6,7 @@
 #include <cstring>
 #include <numeric>
 
-#include "UBaseFld.h"
+#include "UCoding.h"
 #include "UErrors.h"
 #include "UKeySort.h"
 #include "UMergeSort.h"

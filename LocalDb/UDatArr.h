@@ -34,7 +34,7 @@ class TDatArr : public TDatFile {
 public:
   static constexpr int ElemHeaderBytes = 4;
 
-  TDatArr() = default;
+  using TDatFile::TDatFile;
 
   int ElemSize() const { return elemSize_; }
   int Capacity() const { return capacity_; }

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "UBaseFld.h"
 #include "UCodePage1251.h"
+#include "UCoding.h"
 #include "UErrors.h"
 
 using namespace DatFormat;
@@ -230,7 +230,7 @@ void TDatFile::BuildFields() {
 std::vector<int> TDatFile::IntegerKeyFields() const {
   std::vector<int> keyFields;
   for (int f = 0; f < fields_->Count(); ++f) {
-    if (fields_->Items(f)->IsKey() && dynamic_cast<const TIntegerField*>(fields_->Items(f))) keyFields.push_back(f);
+    if (fields_->Items(f)->IsKey() && fields_->Items(f)->TakesNextKey()) keyFields.push_back(f);
   }
   return keyFields;
 }
@@ -314,15 +314,6 @@ void TDatFile::WriteRecordAt(std::int64_t offset, std::int32_t mark, const std::
   std::memcpy(bytes.data() + RecordPrefixBytes, image, bytes.size() - RecordPrefixBytes);
   Seek(offset, 0);
   Write(bytes.data(), static_cast<std::int64_t>(bytes.size()));
-}
-
-bool TDatFile::ReadRecord() {
-  CheckOpen();
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(header_.RecordSize));
-  Seek(position_, 0);
-  Read(bytes.data(), static_cast<std::int64_t>(bytes.size()));
-  fields_->SetRecord(bytes.data() + RecordPrefixBytes);
-  return ReadInt32(bytes.data() + DeletionMarkOffset) == LiveMark;
 }
 
 std::vector<std::int32_t> TDatFile::KeyFieldNextKeys() const {

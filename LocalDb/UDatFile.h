@@ -1,8 +1,8 @@
 #pragma once
 // A data file: a self-describing header that lists the fields, then fixed-size records in the
 // order they were appended (layout in UDatFileFormat.h). The file checks its header against a
-// field set, or builds a field set from it, and appends, rewrites, reads and marks deleted one
-// record at a time at a validated Position.
+// field set, or builds a field set from it, and appends, rewrites and marks deleted one record at
+// a time at a validated Position (the record array above it loads the records).
 //
 // Durability: every record operation has reached the disk when it returns. The writes of one
 // operation are ordered with flushes so that a crash or power loss at any point leaves a file
@@ -44,14 +44,13 @@ using TFieldRecs = std::vector<TFieldRec>;
 
 class TDatFile : public TFile {
 public:
-  TDatFile() = default;
+  using TFile::TFile;
   ~TDatFile() override;
 
   // The field set the records carry; not owned.
   void SetFields(TFields* fields);
   TFields* Fields() const { return fields_; }
   const TDatHeader& GetHeader() const { return header_; }
-  const TFieldRecs& FieldRecs() const { return fieldRecs_; }
 
   std::int64_t Position() const;
   // Offset of a record start, or the end of the last record (where the next one is appended).
@@ -61,8 +60,6 @@ public:
   void Open(bool createIfMissing) override;
   void Close() override;
 
-  // Loads the record at Position into the field objects, deleted or not; true when it is live.
-  bool ReadRecord();
   // Appends the field objects' values as a new live record; Position becomes its offset.
   virtual void AppendRecord();
   // Rewrites the record at Position with the field objects' values, as live.

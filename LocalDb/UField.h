@@ -51,6 +51,9 @@ public:
   // The current value becomes the one the text denotes; fails when editing is off.
   virtual void SetAsString(const std::string& text) = 0;
   virtual void AssignNextKey() {}
+  // Whether AssignNextKey gives the field its value: as a key, the field then holds numbers the
+  // file hands out, which the file must never hand out again.
+  virtual bool TakesNextKey() const { return false; }
   void IncNextKey();
   // -1, 0 or 1 as the image at a orders before, equal to or after the image at b.
   virtual int CompareData(const std::uint8_t* a, const std::uint8_t* b) const = 0;

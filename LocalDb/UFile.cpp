@@ -50,26 +50,24 @@ void TFile::CreateFile(bool overwrite) { CreateWithContent(overwrite, {}); }
 
 void TFile::CreateWithContent(bool overwrite, const std::vector<std::uint8_t>& content) {
   CheckClosed();
-  TFileSystem& fileSystem = ActiveFileSystem();
-  if (!overwrite && fileSystem.FileExists(fileName_)) throw EGeneral("Файл существует");
-  handle_ = fileSystem.CreateExclusive(fileName_, overwrite, content);
+  if (!overwrite && fileSystem_.FileExists(fileName_)) throw EGeneral("Файл существует");
+  handle_ = fileSystem_.CreateExclusive(fileName_, overwrite, content);
   if (!handle_) throw EGeneral("Невозможно создать файл");
 }
 
 void TFile::Open(bool createIfMissing) {
   CheckClosed();
-  TFileSystem& fileSystem = ActiveFileSystem();
-  if (!fileSystem.FileExists(fileName_)) {
+  if (!fileSystem_.FileExists(fileName_)) {
     if (!createIfMissing) throw EGeneral("Файл не найден");
     try {
       CreateFile(false);
       return;
     } catch (const EGeneral&) {
       // Another process made the file between our look and our creation: open its file.
-      if (!fileSystem.FileExists(fileName_)) throw;
+      if (!fileSystem_.FileExists(fileName_)) throw;
     }
   }
-  handle_ = fileSystem.OpenExclusive(fileName_);
+  handle_ = fileSystem_.OpenExclusive(fileName_);
   if (!handle_) throw EGeneral("Ошибка открытия файла");
 }
 

@@ -1,18 +1,19 @@
 #pragma once
 // One operating-system file with validated seek, read and write, opened exclusively: while it is
 // open no other handle, in this process or another, can open it. Every failure throws EGeneral
-// with the engine's fixed message.
+// with the engine's fixed message. The file system it goes through is given at construction and
+// must outlive the file.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "FileSystem.h"
+#include "UFileSystem.h"
 
 class TFile {
 public:
-  TFile() = default;
+  explicit TFile(TFileSystem& fileSystem = DefaultFileSystem()) : fileSystem_(fileSystem) {}
   virtual ~TFile() = default;
   TFile(const TFile&) = delete;
   TFile& operator=(const TFile&) = delete;
@@ -45,6 +46,7 @@ protected:
   void CreateWithContent(bool overwrite, const std::vector<std::uint8_t>& content);
 
 private:
+  TFileSystem& fileSystem_;
   std::string fileName_;
   std::unique_ptr<TFileHandle> handle_;
 };

@@ -24,7 +24,6 @@ public:
   const std::string& Name() const { return name_; }
   TField* Field() const { return field_; }
   int Offset() const { return offset_; }
-  int KeySize() const { return static_cast<int>(keyBuffer_.size()); }
   const std::uint8_t* KeyBuffer() const { return keyBuffer_.data(); }
   // An index over the table's auto-numbered key: the array is placed by key value.
   bool IsPrimary() const { return field_ != nullptr && field_->IsKey(); }

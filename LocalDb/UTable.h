@@ -15,7 +15,7 @@ enum class TTableState { Closed, Browse, Edit, Insert };
 
 class TTable : public TDatArr {
 public:
-  TTable() = default;
+  using TDatArr::TDatArr;
   ~TTable() override = default;
 
   TTableState State() const { return state_; }

@@ -96,9 +96,20 @@ void SyncParentFolder(const std::string& path) {
   }
 }
 
-bool WriteAndSync(TFileHandle& handle, const std::vector<std::uint8_t>& content) {
+bool WriteAll(TFileHandle& handle, const std::vector<std::uint8_t>& content) {
   const auto size = static_cast<std::int64_t>(content.size());
-  return handle.Write(content.data(), size) == size && handle.Sync();
+  return handle.Write(content.data(), size) == size;
+}
+
+// Copies what is left of from, piece by piece, so that a large file never lies in memory whole.
+bool CopyRest(TFileHandle& from, TFileHandle& to) {
+  std::vector<char> buffer(64 * 1024);
+  const auto capacity = static_cast<std::int64_t>(buffer.size());
+  for (;;) {
+    const std::int64_t moved = from.Read(buffer.data(), capacity);
+    if (moved <= 0) return moved == 0;
+    if (to.Write(buffer.data(), moved) != moved) return false;
+  }
 }
 
 // A name beside path that no other creation uses: this process's id and a counter. A file left
@@ -125,6 +136,11 @@ bool PlaceWithoutReplacing(const std::string& from, const std::string& to) {
 
 }  // namespace
 
+TFileSystem& DefaultFileSystem() {
+  static TPosixFileSystem fileSystem;
+  return fileSystem;
+}
+
 TPosixFileSystem::TPosixFileSystem(std::function<void(TCreationStep)> afterStep)
     : afterStep_(std::move(afterStep)) {}
 
@@ -143,18 +159,37 @@ std::unique_ptr<TFileHandle> TPosixFileSystem::OpenExclusive(const std::string& 
 
 std::unique_ptr<TFileHandle> TPosixFileSystem::CreateExclusive(const std::string& path, bool overwrite,
                                                                const std::vector<std::uint8_t>& content) {
-  return overwrite ? Overwrite(path, content) : CreateNew(path, content);
+  if (overwrite) return Overwrite(path, content);
+  return CreateNew(path, [&](TFileHandle& handle) { return WriteAll(handle, content); });
+}
+
+std::optional<std::time_t> TPosixFileSystem::LastChange(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return std::nullopt;
+  return info.st_mtime;
+}
+
+bool TPosixFileSystem::MakeFolder(const std::string& path) {
+  if (mkdir(path.c_str(), 0777) == 0) return true;
+  struct stat info {};
+  return errno == EEXIST && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool TPosixFileSystem::CopyNew(const std::string& source, const std::string& target) {
+  const int descriptor = open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) return false;
+  TPosixFileHandle from(descriptor);
+  return CreateNew(target, [&](TFileHandle& to) { return CopyRest(from, to); }) != nullptr;
 }
 
 std::unique_ptr<TFileHandle> TPosixFileSystem::CreateNew(const std::string& path,
-                                                         const std::vector<std::uint8_t>& content) {
+                                                         const TContentWriter& writeContent) {
   std::string temporary;
   const int descriptor = OpenTemporaryBeside(path, temporary);
   if (descriptor < 0) return nullptr;
   Reached(TCreationStep::TemporaryMade);
   auto handle = std::make_unique<TPosixFileHandle>(descriptor);
-  const auto size = static_cast<std::int64_t>(content.size());
-  bool made = handle->Write(content.data(), size) == size;
+  bool made = writeContent(*handle);
   if (made) Reached(TCreationStep::ContentWritten);
   made = made && handle->Sync();
   if (made) Reached(TCreationStep::ContentFlushed);
@@ -175,7 +210,9 @@ std::unique_ptr<TFileHandle> TPosixFileSystem::Overwrite(const std::string& path
   // process holds open keeps its content.
   auto handle = LockOrClose(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
   if (!handle) return nullptr;
-  if (handle->Seek(0, 0) != 0 || !handle->Truncate() || !WriteAndSync(*handle, content)) return nullptr;
+  if (handle->Seek(0, 0) != 0 || !handle->Truncate() || !WriteAll(*handle, content) || !handle->Sync()) {
+    return nullptr;
+  }
   SyncParentFolder(path);
   return handle;
 }

@@ -3,13 +3,13 @@
 // with the open file description, so a second open in the same process is refused too, and it
 // vanishes when the process dies), fdatasync for Sync.
 //
-// A new file is made under a temporary name in the same folder, written, flushed and locked
-// there, and only then linked to its name, which fails when a file of that name exists. Whoever
-// finds the name finds a whole file that its creator already holds.
+// A new file, a created one or a copy, is made under a temporary name in the same folder,
+// written, flushed and locked there, and only then linked to its name, which fails when a file of
+// that name exists. Whoever finds the name finds a whole file that its creator already holds.
 
 #include <functional>
 
-#include "FileSystem.h"
+#include "UFileSystem.h"
 
 // The steps of making a new file, in their order.
 enum class TCreationStep { TemporaryMade, ContentWritten, ContentFlushed, Locked, Placed, FolderFlushed };
@@ -24,9 +24,15 @@ public:
   std::unique_ptr<TFileHandle> OpenExclusive(const std::string& path) override;
   std::unique_ptr<TFileHandle> CreateExclusive(const std::string& path, bool overwrite,
                                                const std::vector<std::uint8_t>& content) override;
+  std::optional<std::time_t> LastChange(const std::string& path) override;
+  bool MakeFolder(const std::string& path) override;
+  bool CopyNew(const std::string& source, const std::string& target) override;
 
 private:
-  std::unique_ptr<TFileHandle> CreateNew(const std::string& path, const std::vector<std::uint8_t>& content);
+  // Writes a new file's content into the handle; false when a write fails.
+  using TContentWriter = std::function<bool(TFileHandle&)>;
+
+  std::unique_ptr<TFileHandle> CreateNew(const std::string& path, const TContentWriter& writeContent);
   std::unique_ptr<TFileHandle> Overwrite(const std::string& path, const std::vector<std::uint8_t>& content);
   void Reached(TCreationStep step) const;
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "FileSystem.h"
+#include "UFileSystem.h"
 #include "UDatFile.h"
 
 namespace {
@@ -167,17 +167,10 @@ public:
     handle->Write(content.data(), static_cast<std::int64_t>(content.size()));
     return handle;
   }
-};
-
-// Puts the memory file system in place for as long as it lives.
-class TMemoryFileSystemInPlace {
-public:
-  TMemoryFileSystemInPlace() : previous_(ReplaceFileSystem(&fileSystem_)) {}
-  ~TMemoryFileSystemInPlace() { ReplaceFileSystem(previous_); }
-
-private:
-  TMemoryFileSystem fileSystem_;
-  TFileSystem* previous_;
+  // Only a data file is written here: no file is looked at, copied or foldered.
+  std::optional<std::time_t> LastChange(const std::string&) override { return std::nullopt; }
+  bool MakeFolder(const std::string&) override { return false; }
+  bool CopyNew(const std::string&, const std::string&) override { return false; }
 };
 
 }  // namespace
@@ -216,9 +209,9 @@ TEngineContacts::TEngineContacts(const std::string& path) {
 TEngineContacts::~TEngineContacts() { table.CloseTable(); }
 
 void WriteContactFile(const std::string& path, const std::vector<TContact>& contacts) {
-  TMemoryFileSystemInPlace memory;
+  TMemoryFileSystem memory;
   ContactSchema schema;
-  TDatFile file;
+  TDatFile file(memory);
   file.SetFileName(path);
   file.SetFields(&schema.fields);
   file.CreateFile(true);

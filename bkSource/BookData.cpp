@@ -1,7 +1,8 @@
 #include "BookData.h"
 
 #include <filesystem>
-#include <system_error>
+#include <optional>
+#include <stdexcept>
 
 #include "BirthSearch.h"
 #include "TextIntface.h"
@@ -10,13 +11,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The local date of a file's last change.
-TDateTime LastChangeDate(const fs::path& path) {
-  const auto written = fs::last_write_time(path);
-  const std::time_t seconds =
-      std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(written));
+// The local date of a moment.
+TDateTime LocalDate(std::time_t moment) {
   std::tm local{};
-  localtime_r(&seconds, &local);
+  localtime_r(&moment, &local);
   return EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
 }
 
@@ -26,15 +24,12 @@ bool StartsWith(const std::string& text, const std::string& prefix) {
 
 }  // namespace
 
-TBook::TBook(std::string folder, std::string dataFileName)
-    : folder_(std::move(folder)), dataFileName_(std::move(dataFileName)) {
+TBook::TBook(std::string folder, std::string dataFileName, TFileSystem& fileSystem)
+    : folder_(std::move(folder)), dataFileName_(std::move(dataFileName)), fileSystem_(fileSystem), table_(fileSystem) {
   if (!folder_.empty() && folder_.back() != '/') folder_ += '/';
 }
 
-bool TBook::DataFileExists() const {
-  std::error_code error;
-  return fs::is_regular_file(DataFilePath(), error);
-}
+bool TBook::DataFileExists() const { return fileSystem_.FileExists(DataFilePath()); }
 
 void TBook::Open(bool createIfMissing) {
   table_.SetFileName(DataFilePath());
@@ -44,12 +39,12 @@ void TBook::Open(bool createIfMissing) {
 
 void TBook::Backup(const std::string& subFolder) const {
   if (!DataFileExists()) return;
-  std::error_code error;
+  const std::optional<std::time_t> lastChange = fileSystem_.LastChange(DataFilePath());
+  if (!lastChange) throw std::runtime_error("The data file's last change cannot be read");
   const fs::path copyFolder = fs::path(folder_) / subFolder;
-  fs::create_directory(copyFolder, error);
-  const std::string name =
-      FormatDateTime("yyyy-mm-dd", LastChangeDate(DataFilePath()), DefaultFormatSettings()) + ".dat";
-  fs::copy_file(DataFilePath(), copyFolder / name, fs::copy_options::none, error);
+  if (!fileSystem_.MakeFolder(copyFolder.string())) return;
+  const std::string name = FormatDateTime("yyyy-mm-dd", LocalDate(*lastChange), DefaultFormatSettings()) + ".dat";
+  fileSystem_.CopyNew(DataFilePath(), (copyFolder / name).string());
 }
 
 bool TBook::CheckContact(const TContactTexts& contact) {

@@ -22,8 +22,10 @@ struct TContactTexts {
 
 class TBook {
 public:
-  // The data file lies in folder (ending in "/") under dataFileName.
-  explicit TBook(std::string folder, std::string dataFileName = "book.dat");
+  // The data file lies in folder (ending in "/") under dataFileName. The table and the backup
+  // copies go through fileSystem, which must outlive the book.
+  explicit TBook(std::string folder, std::string dataFileName = "book.dat",
+                 TFileSystem& fileSystem = DefaultFileSystem());
 
   TTableBook& Table() { return table_; }
   const std::string& Folder() const { return folder_; }
@@ -34,7 +36,8 @@ public:
   void Open(bool createIfMissing);
   // Copies the data file, while it is closed, into the sub-folder as "yyyy-mm-dd.dat" after the
   // date of its last change. An existing copy is never overwritten; a copy that cannot be made is
-  // skipped silently.
+  // skipped silently and leaves no file, so that the next start tries again. Only a last change
+  // that cannot be read is raised.
   void Backup(const std::string& subFolder) const;
 
   // False when the birthday text is not empty and is not a date of the current language.
@@ -66,6 +69,7 @@ private:
 
   std::string folder_;
   std::string dataFileName_;
+  TFileSystem& fileSystem_;
   TTableBook table_;
 };
 

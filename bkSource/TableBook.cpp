@@ -1,6 +1,6 @@
 #include "TableBook.h"
 
-TTableBook::TTableBook() {
+TTableBook::TTableBook(TFileSystem& fileSystem) : TTable(fileSystem) {
   ID.SetName("ID");
   ID.SetKey(true);
   Name.SetName("Name");

@@ -16,7 +16,7 @@ public:
   // Field numbers, as the grid and the jobs address the columns.
   enum TFieldNo { FieldID, FieldName, FieldHouse, FieldWork, FieldMobile, FieldBirth, FieldNote };
 
-  TTableBook();
+  explicit TTableBook(TFileSystem& fileSystem = DefaultFileSystem());
   ~TTableBook() override;
 
   void OpenTable(bool createIfMissing) override;

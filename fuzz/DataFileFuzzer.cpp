@@ -33,7 +33,6 @@ void WriteSeeds(const std::string& folder) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   RegisterEngineFieldClasses();
-  ReplaceFileSystem(&FileSystem());
   if (const char* folder = std::getenv("FUZZ_WRITE_SEEDS")) {
     WriteSeeds(folder);
     std::exit(0);

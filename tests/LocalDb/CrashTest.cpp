@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "EngineFixture.h"
+#include "UCoding.h"
 #include "UErrors.h"
 
 namespace {

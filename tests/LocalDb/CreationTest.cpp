@@ -17,7 +17,6 @@
 #include <thread>
 
 #include "EngineFixture.h"
-#include "FaultyFileSystem.h"
 #include "PosixFileSystem.h"
 #include "UErrors.h"
 
@@ -49,15 +48,14 @@ TEST(Creation, ARivalAtAnyStepFindsNoFileOrOneThatIsHeld) {
     TPosixFileSystem fileSystem([&](TCreationStep reached) {
       if (reached != c.step || raced) return;
       raced = true;  // the rival's own creation runs through here too
-      ContactTable rival(path);
+      ContactTable rival(path, fileSystem);
       rivalOpens = FailureOf([&] { rival.Open(false); });
       rivalCreates = FailureOf([&] {
         rival.Open(true);
         rival.Add("Rival");
       });
     });
-    TFileSystemScope scope(fileSystem);
-    ContactTable contact(path);
+    ContactTable contact(path, fileSystem);
     ASSERT_NO_THROW(contact.Open(true));
     ASSERT_TRUE(raced);
     if (c.placed) {
@@ -82,11 +80,10 @@ TEST(Creation, ARivalAtAnyStepFindsNoFileOrOneThatIsHeld) {
   TPosixFileSystem fileSystem([&](TCreationStep) {
     std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
   });
-  TFileSystemScope scope(fileSystem);
   char byte;
   [[maybe_unused]] const auto started = read(startFd, &byte, 1);
   try {
-    ContactTable contact(path);
+    ContactTable contact(path, fileSystem);
     contact.Open(true);
     contact.Add("Child " + std::to_string(child));
     contact.table.CloseTable();

@@ -121,30 +121,35 @@ TEST_F(DatFileTest, LoadSkipsDeletedRecordsAndKeepsFileOffsets) {
 
 TEST_F(DatFileTest, HeaderValidation) {
   const auto valid = ThreeRecordsSecondDeleted();
-  using Patch = std::function<void(std::vector<std::uint8_t>&)>;
-  const std::pair<Patch, std::string> cases[] = {
-      {[](auto& b) { b.resize(31); }, "Неверный размер заголовка файла"},
-      {[](auto& b) { b.resize(32); b[0] = 'X'; }, "Неверный тип файла"},
-      {[](auto& b) { b[0] = 'w'; }, "Неверный тип файла"},
-      {[](auto& b) { PutInt32(b, 8, 283); }, "Неверный размер заголовка файла"},
-      {[](auto& b) { PutInt32(b, 12, 8); }, "Неверный размер заголовка файла"},
-      {[](auto& b) { b.resize(200); }, "Неверный размер заголовка файла"},
-      {[](auto& b) { PutInt32(b, 16, 357); }, "Неверный размер записи"},
-      {[](auto& b) { b.pop_back(); }, "Неверное количество записей"},
-      {[](auto& b) { PutInt32(b, 20, 4); }, "Неверное количество записей"},
-      {[](auto& b) { PutInt32(b, 20, 1); PutInt32(b, 24, 0); }, "Неверное количество записей"},
-      {[](auto& b) { b.resize(b.size() + 356, 0x5A); }, "Неверное количество записей"},
-      {[](auto& b) { PutInt32(b, 24, 4); PutInt32(b, 20, 3); }, "Неверное количество записей"},
-      {[](auto& b) { PutInt32(b, 32 + 36, 4); }, "Неверный тип поля"},
-      {[](auto& b) { PutInt32(b, 32 + 36 + 4, 40); PutInt32(b, 32 + 36 * 6 + 4, 248); }, "Неверный размер поля"},
-      {[](auto& b) { PutInt32(b, 32 + 32, 0); }, "Неверное очередное значение ключевого поля"},
+  struct TCase {
+    const char* name;
+    std::function<void(std::vector<std::uint8_t>&)> patch;
+    const char* message;
   };
-  for (const auto& [patch, message] : cases) {
+  const TCase cases[] = {
+      {"shorter than the header", [](auto& b) { b.resize(31); }, "Неверный размер заголовка файла"},
+      {"a bare header of another signature", [](auto& b) { b.resize(32); b[0] = 'X'; }, "Неверный тип файла"},
+      {"the signature in another letter case", [](auto& b) { b[0] = 'w'; }, "Неверный тип файла"},
+      {"a header size one short", [](auto& b) { PutInt32(b, 8, 283); }, "Неверный размер заголовка файла"},
+      {"one field more than the header holds", [](auto& b) { PutInt32(b, 12, 8); }, "Неверный размер заголовка файла"},
+      {"cut inside the field descriptors", [](auto& b) { b.resize(200); }, "Неверный размер заголовка файла"},
+      {"a record size one too large", [](auto& b) { PutInt32(b, 16, 357); }, "Неверный размер записи"},
+      {"the last record a byte short", [](auto& b) { b.pop_back(); }, "Неверное количество записей"},
+      {"a count beyond the records", [](auto& b) { PutInt32(b, 20, 4); }, "Неверное количество записей"},
+      {"a count of one over three records", [](auto& b) { PutInt32(b, 20, 1); PutInt32(b, 24, 0); }, "Неверное количество записей"},
+      {"bytes that are no record after the count", [](auto& b) { b.resize(b.size() + 356, 0x5A); }, "Неверное количество записей"},
+      {"more deleted records than records", [](auto& b) { PutInt32(b, 24, 4); PutInt32(b, 20, 3); }, "Неверное количество записей"},
+      {"the name field of another type", [](auto& b) { PutInt32(b, 32 + 36, 4); }, "Неверный тип поля"},
+      {"field sizes moved within the record size", [](auto& b) { PutInt32(b, 32 + 36 + 4, 40); PutInt32(b, 32 + 36 * 6 + 4, 248); }, "Неверный размер поля"},
+      {"a next key of zero", [](auto& b) { PutInt32(b, 32 + 32, 0); }, "Неверное очередное значение ключевого поля"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
     auto bytes = valid;
-    patch(bytes);
+    c.patch(bytes);
     WriteBytes(path, bytes);
-    EXPECT_EQ(OpenFailure(path), message);
-    EXPECT_EQ(ReadBytes(path), bytes) << "a refused file stays as it was: " << message;
+    EXPECT_EQ(OpenFailure(path), c.message);
+    EXPECT_EQ(ReadBytes(path), bytes) << "a refused file stays as it was";
   }
 }
 

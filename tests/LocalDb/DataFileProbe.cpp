@@ -42,6 +42,8 @@ void Use(TTable& table, TField* text) {
 
 // A table over the field set built from the file, with an index on each of its first fields.
 struct TBuiltTable {
+  explicit TBuiltTable(TFileSystem& fileSystem) : table(fileSystem) {}
+
   TTable table;
   std::vector<std::unique_ptr<TIndex>> indexes;
 
@@ -91,13 +93,13 @@ void Probe(TFaultyFileSystem& fileSystem, const std::vector<std::uint8_t>& bytes
 TProbeResult ProbeDataFile(TFaultyFileSystem& fileSystem, const std::vector<std::uint8_t>& bytes) {
   TProbeResult result;
   {
-    ContactTable contact(kProbePath);
+    ContactTable contact(kProbePath, fileSystem);
     Probe(
         fileSystem, bytes, result.refusal[0], result.fault, [&] { contact.Open(false); },
         [&] { Use(contact.table, &contact.schema.name); }, [&] { contact.table.CloseTable(); });
   }
   if (!result.fault.empty()) return result;
-  TBuiltTable built;
+  TBuiltTable built(fileSystem);
   built.table.SetFileName(kProbePath);
   Probe(
       fileSystem, bytes, result.refusal[1], result.fault, [&] { built.Open(); },
@@ -110,7 +112,7 @@ std::vector<std::vector<std::uint8_t>> ValidDataFiles(TFaultyFileSystem& fileSys
   const std::string path = "/probe/valid.dat";
   fileSystem.Remove(path);
   {
-    ContactTable contact(path);
+    ContactTable contact(path, fileSystem);
     contact.Open(true);
     contact.table.CloseTable();
     files.push_back(fileSystem.File(path));
@@ -129,7 +131,7 @@ std::vector<std::vector<std::uint8_t>> ValidDataFiles(TFaultyFileSystem& fileSys
     TStringField text{5};
     key.SetKey(true);
     TFields fields{&key, &flag, &when, &phone, &text};
-    TTable table;
+    TTable table(fileSystem);
     fileSystem.Remove(path);
     table.SetFileName(path);
     table.SetFields(&fields);

@@ -19,7 +19,7 @@ struct TProbeResult {
   std::string fault;
 };
 
-// The file system must be the active one (TFileSystemScope).
+// The tables are opened through fileSystem.
 TProbeResult ProbeDataFile(TFaultyFileSystem& fileSystem, const std::vector<std::uint8_t>& bytes);
 
 // Valid files to start from: empty and filled contact books, and a file of every field class.

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <random>
 
+#include "UCoding.h"
 #include "UErrors.h"
 
 namespace {
@@ -21,7 +22,7 @@ public:
 
 }  // namespace
 
-ContactTable::ContactTable(const std::string& path) {
+ContactTable::ContactTable(const std::string& path, TFileSystem& fileSystem) : table(fileSystem) {
   table.SetFileName(path);
   table.SetFields(&schema.fields);
 }

@@ -16,7 +16,7 @@
 // name order active, as the contact book does.
 class ContactTable {
 public:
-  explicit ContactTable(const std::string& path);
+  explicit ContactTable(const std::string& path, TFileSystem& fileSystem = DefaultFileSystem());
   ~ContactTable();
 
   TTable table;

@@ -12,6 +12,7 @@
 #include <map>
 
 #include "EngineFixture.h"
+#include "UCoding.h"
 #include "FaultyFileSystem.h"
 #include "UErrors.h"
 
@@ -119,7 +120,7 @@ bool TornRewrite(const TContents& found, const TContents& before, const TContent
 class FaultInjection : public ::testing::Test {
 protected:
   void SetUp() override {
-    ContactTable contact(kPath);
+    ContactTable contact(kPath, fileSystem_);
     contact.Open(true);
     for (const char* name : {"Alpha", "Delta", "Charlie", "Bravo"}) contact.Add(name, "123-45-67");
     contact.table.GoTo(3);
@@ -131,7 +132,7 @@ protected:
   // A table over a fresh copy of the small contact file, in name order.
   std::unique_ptr<ContactTable> OpenInitial() {
     fileSystem_.SetFile(kPath, initial_);
-    auto contact = std::make_unique<ContactTable>(kPath);
+    auto contact = std::make_unique<ContactTable>(kPath, fileSystem_);
     contact->Open(false);
     contact->table.SetIndex(&contact->byName);
     return contact;
@@ -157,7 +158,7 @@ protected:
     const TImage left = fileSystem_.File(kPath);
     TContents found;
     {
-      ContactTable contact(kPath);
+      ContactTable contact(kPath, fileSystem_);
       try {
         contact.Open(false);
       } catch (const EGeneral& error) {
@@ -183,11 +184,11 @@ protected:
   // more, whatever the crash had left beyond the counted records.
   void ExpectAnAppendKeeps(const TContents& found) {
     {
-      ContactTable contact(kPath);
+      ContactTable contact(kPath, fileSystem_);
       contact.Open(false);
       contact.Add("Echo");
     }
-    ContactTable contact(kPath);
+    ContactTable contact(kPath, fileSystem_);
     ASSERT_NO_THROW(contact.Open(false));
     TContents now = TableContents(contact.table);
     EXPECT_EQ(now.size(), found.size() + 1);
@@ -199,7 +200,6 @@ protected:
   }
 
   TFaultyFileSystem fileSystem_;
-  TFileSystemScope scope_{fileSystem_};
   TImage initial_;
   int cleanSteps_ = 0;
 };
@@ -314,7 +314,7 @@ TEST_F(FaultInjection, PowerLossAtAnyStep) {
 // The in-memory file system keeps the engine's exclusive open, and a dead process's handles go.
 TEST_F(FaultInjection, OpenFileCannotBeOpenedAgainUntilItsProcessIsGone) {
   auto first = OpenInitial();
-  ContactTable second(kPath);
+  ContactTable second(kPath, fileSystem_);
   try {
     second.Open(false);
     ADD_FAILURE() << "opened twice";
@@ -370,7 +370,7 @@ TEST_F(FaultInjection, FilesLeftByACrashOrWithADamagedCount) {
     fileSystem_.SetFile(kPath, damaged);
     TContents found;
     {
-      ContactTable contact(kPath);
+      ContactTable contact(kPath, fileSystem_);
       if (c.refusal != nullptr) {
         EXPECT_EQ(FailureOf([&] { contact.Open(false); }), c.refusal);
         EXPECT_EQ(fileSystem_.File(kPath), damaged);

@@ -46,6 +46,7 @@ public:
     if (position_ + stored > Size()) file_->bytes.resize(static_cast<std::size_t>(position_ + stored));
     std::memcpy(file_->bytes.data() + position_, bytes, static_cast<std::size_t>(stored));
     file_->pending.push_back({position_, std::vector<std::uint8_t>(bytes, bytes + stored), false});
+    file_->lastChange = std::time(nullptr);
     position_ += stored;
     return stored;
   }
@@ -56,6 +57,7 @@ public:
     if (step == TFaultyFileSystem::TStep::Refuse) return false;
     file_->bytes.resize(static_cast<std::size_t>(position_));
     file_->pending.push_back({position_, {}, true});
+    file_->lastChange = std::time(nullptr);
     return step == TFaultyFileSystem::TStep::Go;
   }
 
@@ -81,6 +83,7 @@ void TFaultyFileSystem::SetFile(const std::string& path, const std::vector<std::
   if (!file) file = std::make_shared<TFileState>();
   file->bytes = file->durable = bytes;
   file->pending.clear();
+  file->lastChange = std::time(nullptr);
 }
 
 std::vector<std::uint8_t> TFaultyFileSystem::File(const std::string& path) const {
@@ -164,4 +167,19 @@ std::unique_ptr<TFileHandle> TFaultyFileSystem::CreateExclusive(const std::strin
   if (NextWrite() != TStep::Go || NextSync() != TStep::Go) return nullptr;
   SetFile(path, content);
   return std::make_unique<TFaultyHandle>(*this, files_[path]);
+}
+
+std::optional<std::time_t> TFaultyFileSystem::LastChange(const std::string& path) {
+  const auto found = files_.find(path);
+  if (dead_ || found == files_.end()) return std::nullopt;
+  return found->second->lastChange;
+}
+
+bool TFaultyFileSystem::MakeFolder(const std::string&) { return !dead_; }
+
+bool TFaultyFileSystem::CopyNew(const std::string& source, const std::string& target) {
+  const auto found = files_.find(source);
+  if (found == files_.end()) return false;
+  const std::vector<std::uint8_t> content = found->second->bytes;
+  return CreateExclusive(target, false, content) != nullptr;
 }

@@ -18,17 +18,21 @@
 // Disks write a single sector atomically, so a write is never torn inside a sector; between
 // sectors, and between writes that no flush separates, anything goes.
 //
-// Creating a file is one write and one Sync, and the file exists only once both have worked.
+// Creating a file is one write and one Sync, and the file exists only once both have worked;
+// copying a file is creating the copy. Folders are only parts of paths: every folder exists.
 // Opens are exclusive: a second open of a file that a handle still holds is refused.
+// A file's last change is the time of its last write or truncate, or of SetFile, unless a test
+// has set it.
 
 #include <cstdint>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "FileSystem.h"
+#include "UFileSystem.h"
 
 class TFaultyFileSystem : public TFileSystem {
 public:
@@ -38,6 +42,7 @@ public:
   // Replaces the file: current and durable image alike, nothing pending.
   void SetFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
   void Remove(const std::string& path) { files_.erase(path); }
+  void SetLastChange(const std::string& path, std::time_t when) { files_.at(path)->lastChange = when; }
   // What a reader of the file sees now (the operating system's view, not the disk's).
   std::vector<std::uint8_t> File(const std::string& path) const;
 
@@ -59,6 +64,9 @@ public:
   std::unique_ptr<TFileHandle> OpenExclusive(const std::string& path) override;
   std::unique_ptr<TFileHandle> CreateExclusive(const std::string& path, bool overwrite,
                                                const std::vector<std::uint8_t>& content) override;
+  std::optional<std::time_t> LastChange(const std::string& path) override;
+  bool MakeFolder(const std::string& path) override;
+  bool CopyNew(const std::string& source, const std::string& target) override;
 
 private:
   friend class TFaultyHandle;
@@ -72,6 +80,7 @@ private:
     std::vector<std::uint8_t> durable;
     std::vector<TPending> pending;
     bool open = false;
+    std::time_t lastChange = 0;
   };
 
   // The verdict on the next step of the process.
@@ -90,16 +99,4 @@ private:
   bool fired_ = false;
   bool dead_ = false;
   int generation_ = 0;
-};
-
-// Puts a file system in place for the lifetime of the object and restores the previous one.
-class TFileSystemScope {
-public:
-  explicit TFileSystemScope(TFileSystem& fileSystem) : previous_(ReplaceFileSystem(&fileSystem)) {}
-  ~TFileSystemScope() { ReplaceFileSystem(previous_); }
-  TFileSystemScope(const TFileSystemScope&) = delete;
-  TFileSystemScope& operator=(const TFileSystemScope&) = delete;
-
-private:
-  TFileSystem* previous_;
 };

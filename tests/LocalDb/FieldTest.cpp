@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "EngineFixture.h"
+#include "UCoding.h"
 #include "UErrors.h"
 
 namespace {

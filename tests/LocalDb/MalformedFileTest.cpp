@@ -60,7 +60,6 @@ std::vector<TBytes> KeptCrashInputs() {
 
 TEST(MalformedFile, RefusedWithAnOpenMessageUnchangedOrUsable) {
   TFaultyFileSystem fileSystem;
-  TFileSystemScope scope(fileSystem);
   const std::vector<TBytes> valid = ValidDataFiles(fileSystem);
   std::vector<TBytes> inputs = KeptCrashInputs();
   inputs.insert(inputs.end(), valid.begin(), valid.end());

@@ -2,11 +2,32 @@
 
 #include <chrono>
 #include <fstream>
+#include <iterator>
 
 #include "BookFixture.h"
+#include "FaultyFileSystem.h"
+#include "PosixFileSystem.h"
 #include "UErrors.h"
 
 using Names = std::vector<std::string>;
+
+namespace {
+
+// Noon of the day in UTC, which is that day in every time zone of the tests.
+std::time_t NoonOf(int year, int month, int day) {
+  return static_cast<std::time_t>((EncodeDate(year, month, day) - 25569) * 86400 + 43200);
+}
+
+void SetLastChange(const std::filesystem::path& file, std::time_t when) {
+  std::filesystem::last_write_time(file, std::chrono::file_clock::from_sys(std::chrono::system_clock::from_time_t(when)));
+}
+
+std::vector<char> FileBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
 
 TEST_F(BookTest, NamesSortByLanguageIgnoringCase) {
   // Ukrainian order: its own letters (with Ґ after Г) before Latin ones, letter case ignored and
@@ -167,9 +188,7 @@ TEST_F(BookTest, BackupIsNamedAfterTheLastChangeAndNeverOverwritten) {
   book->InsertContact({"Anna", "", "", "", "", ""});
   book->Table().CloseTable();
   const auto data = folder / "book.dat";
-  const auto march5Noon = static_cast<std::time_t>((EncodeDate(2024, 3, 5) - 25569) * 86400 + 43200);
-  const auto march5 = std::chrono::file_clock::from_sys(std::chrono::system_clock::from_time_t(march5Noon));
-  std::filesystem::last_write_time(data, march5);
+  SetLastChange(data, NoonOf(2024, 3, 5));
 
   book->Backup("Hist");
   const auto copy = folder / "Hist" / "2024-03-05.dat";
@@ -183,4 +202,61 @@ TEST_F(BookTest, BackupIsNamedAfterTheLastChangeAndNeverOverwritten) {
   std::filesystem::remove(data);
   book->Backup("Hist2");  // no data file: nothing happens
   EXPECT_FALSE(std::filesystem::exists(folder / "Hist2"));
+}
+
+// On the disk the copy, larger than one piece of the copying, shows under its name only whole:
+// at no step of making it is there a file of that name with less, and no temporary file stays.
+TEST_F(BookTest, BackupShowsOnlyAsAWholeCopy) {
+  book->Table().CloseTable();
+  const auto data = folder / "book.dat";
+  std::vector<char> bytes(200000);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 % 251);
+  std::ofstream(data, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  SetLastChange(data, NoonOf(2024, 3, 5));
+  const auto copy = folder / "Hist" / "2024-03-05.dat";
+
+  int steps = 0;
+  TPosixFileSystem fileSystem([&](TCreationStep step) {
+    ++steps;
+    const bool placed = step >= TCreationStep::Placed;
+    EXPECT_EQ(std::filesystem::exists(copy), placed) << static_cast<int>(step);
+    if (placed) {
+      EXPECT_EQ(FileBytes(copy), bytes) << static_cast<int>(step);
+    }
+  });
+  TBook(folder.string(), "book.dat", fileSystem).Backup("Hist");
+  EXPECT_EQ(steps, 6);
+  EXPECT_EQ(FileBytes(copy), bytes);
+  const auto entries = std::distance(std::filesystem::directory_iterator(folder / "Hist"), std::filesystem::directory_iterator());
+  EXPECT_EQ(entries, 1);
+}
+
+// A copy that the disk refuses, at its write or at its flush, is skipped without a word and leaves
+// no file of its name, so the next start makes it.
+TEST_F(BookTest, RefusedBackupLeavesNoCopyAndIsMadeNextTime) {
+  using TFault = TFaultyFileSystem::TFault;
+  TFaultyFileSystem fileSystem;
+  TBook memoryBook("/book/", "book.dat", fileSystem);
+  memoryBook.Open(true);
+  memoryBook.InsertContact({"Anna", "", "", "", "", ""});
+  memoryBook.Table().CloseTable();
+  fileSystem.SetLastChange("/book/book.dat", NoonOf(2024, 3, 5));
+  const std::string copy = "/book/Hist/2024-03-05.dat";
+
+  struct TCase {
+    const char* name;
+    TFault fault;
+  };
+  for (const TCase& c : {TCase{"write refused", TFault::Fail}, TCase{"flush refused", TFault::FailSync}}) {
+    SCOPED_TRACE(c.name);
+    fileSystem.Remove(copy);
+    fileSystem.Arm(c.fault, 1);
+    EXPECT_NO_THROW(memoryBook.Backup("Hist"));
+    EXPECT_TRUE(fileSystem.Fired());
+    EXPECT_FALSE(fileSystem.FileExists(copy));
+
+    fileSystem.Disarm();
+    memoryBook.Backup("Hist");
+    EXPECT_EQ(fileSystem.File(copy), fileSystem.File("/book/book.dat"));
+  }
 }

@@ -1,16 +1,17 @@
 #pragma once
-// The file layer that the table engine writes its data file through.
+// The file layer that the table engine writes its data file through, and that the contact book
+// takes its dated copies of that file through.
 //
 // Files are opened exclusively: while one handle has a file open, every other open of it, from
 // this process or another, is refused. Sync returns only when the written data is on the disk.
-// The layer is an interface so that tests can put a fake in its place and fail or cut any single
-// write (see tests/LocalDb/FaultyFileSystem.h); the program uses the POSIX implementation.
-//
-// Only the C++ standard library and POSIX calls are used here: the engine links this layer and
-// must stay free of Qt.
+// The layer is an interface handed to each file at construction, so that a test can give a fake
+// and fail or cut any single write (see tests/LocalDb/FaultyFileSystem.h); the program uses the
+// POSIX implementation, DefaultFileSystem.
 
 #include <cstdint>
+#include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,9 +45,18 @@ public:
   // elsewhere is left untouched.
   virtual std::unique_ptr<TFileHandle> CreateExclusive(const std::string& path, bool overwrite,
                                                        const std::vector<std::uint8_t>& content) = 0;
+
+  // When the file's content last changed; nothing when that cannot be read.
+  virtual std::optional<std::time_t> LastChange(const std::string& path) = 0;
+  // Makes the folder (one level) unless it exists. False when there is no such folder afterwards.
+  virtual bool MakeFolder(const std::string& path) = 0;
+  // Copies the file at source to target, where no file may exist. As a new file of
+  // CreateExclusive, the copy appears under its name only whole and on the disk, and a file of
+  // that name is never touched. False on any failure; no copy is left then.
+  virtual bool CopyNew(const std::string& source, const std::string& target) = 0;
 };
 
-// The file system in use: the POSIX one unless a test has put another in its place.
-TFileSystem& ActiveFileSystem();
-// Puts fileSystem in place (null restores the POSIX one) and returns the one it replaces.
-TFileSystem* ReplaceFileSystem(TFileSystem* fileSystem);
+// The operating system's file system, shared by the whole process. The engine declares it and the
+// platform layer defines it (Platform/PosixFileSystem.cpp), so that the engine reaches the POSIX
+// implementation by linking it, without including it.
+TFileSystem& DefaultFileSystem();
