@@ -43,8 +43,6 @@ public:
   // or the user answers Yes or Yes for all.
   bool MayWrite(const std::string& path);
   void ResetGroupMode() { FGroupMode = 0; }
-  // 0 ask for each file, 1 replace all, 2 keep all.
-  int GroupMode() const { return FGroupMode; }
 
   QLabel* LbQuestion;
   QPushButton* BtnYes;
@@ -62,6 +60,7 @@ protected:
 private:
   void ApplyConfirmTexts();
 
+  // 0 ask for each file, 1 replace all, 2 keep all.
   int FGroupMode = 0;
 };
 
