@@ -19,6 +19,8 @@ class QLabel;
 class QPushButton;
 class TGlassGradienter;
 
+namespace Setup {
+
 extern std::string stConfirmFormCaption;
 extern std::string stFileExists;
 extern std::string stReplaceQuestion;
@@ -66,3 +68,5 @@ private:
 
 // The dialog of the running installer (the wizard creates it after itself).
 TConfirmForm* ConfirmForm();
+
+}  // namespace Setup

@@ -41,6 +41,8 @@
 #include "UserRegistry.h"
 #include "Version.h"
 
+namespace Setup {
+
 bool Installed = false;
 std::string LaunchPath;
 
@@ -584,3 +586,5 @@ void TMainFormSetup::StepQuickLaunchLink() {
       !CreateQuickLaunchLink(FInstallDir + "book", name, "", "", written))
     Fail("errCreateQuickLaunchLnk");
 }
+
+}  // namespace Setup

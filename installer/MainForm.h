@@ -37,9 +37,12 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class TConfirmForm;
 class TGlassGradienter;
 class TUserRegistry;
+
+namespace Setup {
+
+class TConfirmForm;
 
 extern bool Installed;
 extern std::string LaunchPath;
@@ -145,3 +148,5 @@ private:
   TUserRegistry* FRegistry = nullptr;
   QStringList FLines;
 };
+
+}  // namespace Setup
