@@ -13,6 +13,8 @@
 #include "StringUtils.h"
 #include "UErrors.h"
 
+namespace Setup {
+
 std::string stConfirmFormCaption;
 std::string stFileExists;
 std::string stReplaceQuestion;
@@ -138,3 +140,5 @@ void TConfirmForm::changeEvent(QEvent* event) {
   if (Image == nullptr) return;  // still being built
   GlassStripChanged(Gradient(), *Image, *this, *event, {BtnYes, BtnYesToAll, BtnNo, BtnNoToAll});
 }
+
+}  // namespace Setup

@@ -19,6 +19,8 @@ class QLabel;
 class QPushButton;
 class TGlassGradienter;
 
+namespace Setup {
+
 extern std::string stConfirmFormCaption;
 extern std::string stFileExists;
 extern std::string stReplaceQuestion;
@@ -43,8 +45,6 @@ public:
   // or the user answers Yes or Yes for all.
   bool MayWrite(const std::string& path);
   void ResetGroupMode() { FGroupMode = 0; }
-  // 0 ask for each file, 1 replace all, 2 keep all.
-  int GroupMode() const { return FGroupMode; }
 
   QLabel* LbQuestion;
   QPushButton* BtnYes;
@@ -62,8 +62,11 @@ protected:
 private:
   void ApplyConfirmTexts();
 
+  // 0 ask for each file, 1 replace all, 2 keep all.
   int FGroupMode = 0;
 };
 
 // The dialog of the running installer (the wizard creates it after itself).
 TConfirmForm* ConfirmForm();
+
+}  // namespace Setup

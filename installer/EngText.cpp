@@ -2,6 +2,8 @@
 
 #include "SetupText.h"
 
+namespace Setup {
+
 const TSetupText EngSetupText = {
     "Vellumark software installation",
     "Version",
@@ -85,3 +87,5 @@ const TSetupText& SetupTextOf(int language) {
   if (language == 1) return UkrSetupText;
   return EngSetupText;
 }
+
+}  // namespace Setup

@@ -4,6 +4,8 @@
 
 #include "FailureApplication.h"
 
+namespace Setup {
+
 std::string SetupFailureReport(const std::exception* failure, const void* receiver) {
   const std::string message = failure != nullptr ? failure->what() : "";
   const std::string type = failure != nullptr ? FailureTypeName(*failure) : "unknown";
@@ -23,3 +25,5 @@ void TExceptHandler::ApplicationException(const std::exception* failure, const v
   if (FTarget != nullptr)
     FTarget->setText(QString::fromStdString(SetupFailureReport(failure, receiver)));
 }
+
+}  // namespace Setup

@@ -5,12 +5,17 @@
 // shows no box: it writes the report into the wizard's bottom line (LbComplete), and the wizard
 // stays usable. The report is the failure's message, " (", its type name, " :", eight
 // hexadecimal digits (the address of the object whose event raised it) and ")".
+//
+// Like all of the installer's units it lives in the namespace Setup, apart from the handlers of
+// the same name that the contact list and the uninstaller have.
 
 #include <exception>
 #include <string>
 
 class QLabel;
 class TFailureApplication;
+
+namespace Setup {
 
 std::string SetupFailureReport(const std::exception* failure, const void* receiver);
 
@@ -27,3 +32,5 @@ private:
   TFailureApplication& FApplication;
   QLabel* FTarget;
 };
+
+}  // namespace Setup

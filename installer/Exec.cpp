@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace Setup {
+
 void ExecProgram(const std::string& path, const std::string& params, bool wait) {
   const QString program = QString::fromStdString(path);
   const QStringList arguments = QProcess::splitCommand(QString::fromStdString(params));
@@ -15,3 +17,5 @@ void ExecProgram(const std::string& path, const std::string& params, bool wait) 
   process.start(program, arguments);
   if (process.waitForStarted(-1)) process.waitForFinished(-1);
 }
+
+}  // namespace Setup

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+namespace Setup {
+
 namespace {
 
 const TFolderFailureText EngFolderFailureText = {
@@ -41,3 +43,5 @@ std::string FolderFailureDetail(int language, const std::string& folder, std::er
   const TFolderFailureText& texts = FolderFailureTextOf(language);
   return std::string(texts.CantCreate) + "  \"" + folder + "\": " + Reason(texts, error);
 }
+
+}  // namespace Setup

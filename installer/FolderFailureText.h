@@ -10,6 +10,8 @@
 #include <string_view>
 #include <system_error>
 
+namespace Setup {
+
 struct TFolderFailureText {
   std::string_view CantCreate;    // before the folder's name
   std::string_view AccessDenied;  // the parent folder does not let the user write in it
@@ -22,3 +24,5 @@ const TFolderFailureText& FolderFailureTextOf(int language);
 // The detail line (without its indentation) for folder, whose creation failed with error:
 // the text, two blanks, the folder in double quotes, a colon and the reason.
 std::string FolderFailureDetail(int language, const std::string& folder, std::error_code error);
+
+}  // namespace Setup

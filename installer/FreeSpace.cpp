@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+namespace Setup {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -36,3 +38,5 @@ TFreeSpace FreeSpaceFor(const std::string& path) {
   space.Bytes = Query()(space.Folder);
   return space;
 }
+
+}  // namespace Setup

@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+namespace Setup {
+
 struct TFreeSpace {
   std::string Folder;                 // the nearest existing folder; empty when there is none
   std::optional<std::uintmax_t> Bytes;  // empty when it cannot be read
@@ -21,3 +23,5 @@ TFreeSpace FreeSpaceFor(const std::string& path);
 using TFreeSpaceQuery = std::function<std::optional<std::uintmax_t>(const std::string& folder)>;
 // An empty query restores the file system's own answer.
 void SetFreeSpaceQuery(TFreeSpaceQuery query);
+
+}  // namespace Setup

@@ -7,6 +7,8 @@
 #include "MainForm.h"
 #include "UserObjects.h"
 
+namespace Setup {
+
 int InstallerMain(int argc, char** argv) {
   TFailureApplication application(argc, argv);
   std::unique_ptr<TNamedLock> lock = TNamedLock::TryAcquire(InstallerLockName);
@@ -26,3 +28,5 @@ int InstallerMain(int argc, char** argv) {
   FreeSetupGradient();
   return 0;
 }
+
+}  // namespace Setup

@@ -7,7 +7,11 @@
 // program after install" box was checked when the wizard closed, the installed program is
 // started. The exit code is always 0.
 
+namespace Setup {
+
 int InstallerMain(int argc, char** argv);
 
 // The name of the installer's single-copy lock.
 inline constexpr const char* InstallerLockName = "installerStopSecondStart";
+
+}  // namespace Setup

@@ -2,6 +2,8 @@
 
 #include "Names.h"
 
+namespace Setup {
+
 TLangOptions::TLangOptions(const std::string& path)
     : TCfgOptions(path),
       TestDate(this, "TestDate", "Updates"),
@@ -24,3 +26,5 @@ void WriteLanguageConfig(const std::string& path, int language) {
   const int index = language >= 0 && language < LanguageCount ? language : LangEnglish;
   SetWhenDifferent(options.ProgLang, std::string(LanguageTags[index]));
 }
+
+}  // namespace Setup

@@ -10,6 +10,8 @@
 
 #include "CfgParams.h"
 
+namespace Setup {
+
 class TLangOptions : public TCfgOptions {
 public:
   // Throws EGeneral("Error while open " + path) when the file exists but cannot be read.
@@ -24,3 +26,5 @@ public:
 // stores the language's tag. Each key is written only when its stored value differs from the
 // trimmed new one. Throws EGeneral when the file cannot be opened.
 void WriteLanguageConfig(const std::string& path, int language);
+
+}  // namespace Setup

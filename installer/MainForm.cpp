@@ -1,10 +1,8 @@
 #include "MainForm.h"
 
-#include <chrono>
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <thread>
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -17,29 +15,26 @@
 #include <QPushButton>
 #include <QScrollBar>
 
-#include "AppSelector.h"
+#include "BaseOptions.h"
 #include "Confirm.h"
-#include "DeskLink.h"
 #include "DesignFont.h"
-#include "FolderFailureText.h"
-#include "FreeSpace.h"
 #include "GlassGradient.h"
 #include "GlassStrip.h"
+#include "InstallRun.h"
+#include "InstallSystem.h"
 #include "PlaceWidget.h"
-#include "LangCfg.h"
 #include "NamSelDir.h"
-#include "Names.h"
 #include "ProgramPaths.h"
 #include "RegionInfo.h"
-#include "Resources.h"
 #include "SetupPicture.h"
 #include "SpacedLabel.h"
 #include "TranspCheckBox.h"
 #include "UErrors.h"
 #include "UninstallEntry.h"
 #include "UserFolders.h"
-#include "UserRegistry.h"
 #include "Version.h"
+
+namespace Setup {
 
 bool Installed = false;
 std::string LaunchPath;
@@ -51,7 +46,6 @@ namespace {
 const std::string kUnit = "installer/MainForm";
 constexpr int kColumn = 260;
 constexpr int kColumnWidth = 321;
-constexpr std::uintmax_t kMinimumFreeSpace = 8388608;  // 8 MiB
 
 std::unique_ptr<TGlassGradienter> TheGradient;
 
@@ -69,33 +63,6 @@ QString Q(std::string_view text) {
 QString Q(const std::string& text) { return Q(std::string_view(text)); }
 
 void MoveTo(QWidget* widget, int y) { widget->move(widget->x(), y); }
-
-void ProcessMessages() { QCoreApplication::processEvents(); }
-
-void Pause(int milliseconds) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-}
-
-[[noreturn]] void Fail(const char* identifier) { throw EGeneral(identifier); }
-
-
-// Writes the bytes beside path and renames them over it, so that a file in use (a program that
-// is still running) is replaced rather than changed under its feet.
-bool WriteExecutable(const std::string& path, std::span<const unsigned char> bytes) {
-  const std::string temporary = path + ".new";
-  {
-    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    file.flush();
-    if (!file) return false;
-  }
-  std::error_code error;
-  fs::permissions(temporary, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                 fs::perms::others_read | fs::perms::others_exec, error);
-  if (!error) fs::rename(temporary, path, error);
-  if (error) fs::remove(temporary, error);
-  return !error;
-}
 
 }  // namespace
 
@@ -295,16 +262,16 @@ void TMainFormSetup::ResolveInstallDir() {
 void TMainFormSetup::FillSummary() {
   FLines.clear();
   const TSetupText& t = *FSetupTexts;
-  AddLine(Q(t.InstallLanguage));
-  AddLine("    " + ComboBoxLang->currentText());
+  AppendLine(Q(t.InstallLanguage));
+  AppendLine("    " + ComboBoxLang->currentText());
   ResolveInstallDir();
-  AddLine(Q(t.InstallFolder));
-  AddLine("    \"" + Q(FInstallDir) + "\"");
+  AppendLine(Q(t.InstallFolder));
+  AppendLine("    \"" + Q(FInstallDir) + "\"");
   for (QCheckBox* box : {CbMenu, CbDesktop, CbQuick}) {
-    AddLine(box->text());
-    AddLine("    " + Q(box->isChecked() ? t.Yes : t.No));
+    AppendLine(box->text());
+    AppendLine("    " + Q(box->isChecked() ? t.Yes : t.No));
   }
-  AddLine(QString());
+  AppendLine(QString());
 }
 
 void TMainFormSetup::BtnNextClick() {
@@ -380,7 +347,7 @@ void TMainFormSetup::changeEvent(QEvent* event) {
 
 QStringList TMainFormSetup::ProgressLines() const { return FLines; }
 
-void TMainFormSetup::AddLine(const QString& line) {
+void TMainFormSetup::AppendLine(const QString& line) {
   FLines.append(line);
   ShowLinesFrom(FLines.size() - 1);
 }
@@ -392,27 +359,21 @@ void TMainFormSetup::ShowLinesFrom(qsizetype line) {
   scroll.setValue(static_cast<int>(std::min<qsizetype>(scroll.maximum(), line)));
 }
 
-void TMainFormSetup::AddDetail(const std::string& text) { AddLine("    " + Q(text)); }
+void TMainFormSetup::AddLine(const std::string& line) { AppendLine(Q(line)); }
+
+void TMainFormSetup::ReplaceLine(std::size_t line, const std::string& text) {
+  const auto index = static_cast<qsizetype>(line);
+  FLines[index] = Q(text);
+  ShowLinesFrom(index);
+}
+
+std::size_t TMainFormSetup::LineCount() const { return static_cast<std::size_t>(FLines.size()); }
+
+void TMainFormSetup::KeepResponsive() { QCoreApplication::processEvents(); }
 
 TConfirmForm& TMainFormSetup::Confirm() {
   Assert(ConfirmForm() != nullptr, "The replacement dialog must be created", kUnit);
   return *ConfirmForm();
-}
-
-void TMainFormSetup::RunStep(std::string_view text, bool enabled,
-                             const std::function<void()>& step) {
-  if (!enabled) return;
-  AddLine(Q(text) + "...");
-  const qsizetype line = FLines.size() - 1;
-  try {
-    step();
-  } catch (...) {
-    FLines[line] = Q(text) + "   - " + Q(FSetupTexts->Error);
-    ShowLinesFrom(line);
-    throw;
-  }
-  FLines[line] = Q(text) + "   - Ok";
-  AddLine(QString());
 }
 
 void TMainFormSetup::RunInstallation() {
@@ -424,163 +385,22 @@ void TMainFormSetup::RunInstallation() {
   BtnNext->hide();
   BtnCancel->setText(Q(t.Exit));
   FillSummary();
-  Confirm().ResetGroupMode();
+  TConfirmForm& confirm = Confirm();
+  confirm.ResetGroupMode();
+  const TInstallChoices choices{FInstallDir,
+                                FSetupLang,
+                                SetupLangMap[std::max(0, ComboBoxLang->currentIndex())],
+                                CbMenu->isChecked(),
+                                CbDesktop->isChecked(),
+                                CbQuick->isChecked()};
+  TDesktopInstallSystem system;
+  TInstallRun run(choices, *this, system,
+                  [&confirm](const std::string& path) { return confirm.MayWrite(path); });
   FInstalledKB = 0;
-  Assert(!FInstallDir.empty(), "No Set Setup Path", kUnit);
-  TUserRegistry registry;
-  FRegistry = &registry;
-  bool succeeded = true;
-  try {
-    RunStep(t.StepRunningCopy, true, [this] { StepCloseRunningCopy(); });
-    RunStep(t.StepFreeSpace, true, [this] { StepCheckFreeSpace(); });
-    RunStep(t.StepCreateDir, true, [this] { StepCreateDir(); });
-    RunStep(t.StepCopyFiles, true, [this] { StepCopyFiles(); });
-    RunStep(t.StepRegister, true, [this] { StepRegister(); });
-    RunStep(t.StepConfig, true, [this] { StepCreateConfig(); });
-    RunStep(t.StepMenuGroup, CbMenu->isChecked(), [this] { StepMenuGroup(); });
-    RunStep(t.StepDesktopLink, CbDesktop->isChecked(), [this] { StepDesktopLink(); });
-    RunStep(t.StepQuickLaunch, CbQuick->isChecked(), [this] { StepQuickLaunchLink(); });
-  } catch (const std::exception&) {
-    succeeded = false;
-  }
-  registry.CloseKey();
-  FRegistry = nullptr;
+  const bool succeeded = run.RunInstallation();
+  FInstalledKB = run.InstalledKB();
   if (succeeded) ShowSuccess();
   else ShowFailure();
 }
 
-void TMainFormSetup::StepCloseRunningCopy() {
-  const std::string program = ResolvedProgramPath(FInstallDir + "book");
-  AskCopyToQuit(ProductIdentifier, program);
-  ProcessMessages();
-  Pause(50);
-  for (int attempt = 0; attempt < 40 && IsCopyRunning(ProductIdentifier, program); ++attempt) {
-    ProcessMessages();
-    Pause(100);
-  }
-  if (IsCopyRunning(ProductIdentifier, program)) {
-    AddDetail(std::string(FSetupTexts->CantCloseCopy));
-    Fail("errCloseRunProgram");
-  }
-}
-
-void TMainFormSetup::StepCheckFreeSpace() {
-  // Where a drive letter would be asked for, the folder must be an absolute path.
-  if (FInstallDir.empty() || FInstallDir.front() != '/') {
-    AddDetail(std::string(FSetupTexts->BadDrive) + " \"" + FInstallDir + "\"");
-    Fail("errPathDrive");
-  }
-  const TFreeSpace space = FreeSpaceFor(FInstallDir);
-  if (!space.Bytes || *space.Bytes < kMinimumFreeSpace) {
-    AddDetail(std::string(FSetupTexts->NoFreeSpace) + " " + space.Folder);
-    Fail("errDiskSpace");
-  }
-}
-
-void TMainFormSetup::StepCreateDir() {
-  std::error_code error;
-  const std::string folder = FInstallDir.substr(0, FInstallDir.size() - 1);
-  if (fs::is_directory(folder, error)) return;
-  const std::string parent = folder.substr(0, folder.rfind('/') + 1);
-  if (!fs::is_directory(parent, error)) {
-    AddDetail(std::string(FSetupTexts->NoFolder) + "  \"" + parent + "\"");
-    Fail("errMainDirCreate");
-  }
-  if (!fs::create_directory(folder, error) || error) {
-    AddDetail(FolderFailureDetail(FSetupLang, FInstallDir, error));
-    Fail("errMainDirCreate");
-  }
-}
-
-void TMainFormSetup::StepCopyFiles() {
-  WriteResourceFile("EXEFILE", "PROGRAM", FInstallDir + "book");
-  WriteResourceFile("EXEFILE", "UNINST", FInstallDir + "uninst");
-}
-
-void TMainFormSetup::WriteResourceFile(const std::string& type, const std::string& name,
-                                       const std::string& path) {
-  AddDetail(path);
-  ProcessMessages();
-  const auto bytes = FindResource(type, name);
-  Assert(bytes.has_value(), "Missing resource " + name, kUnit);
-  std::error_code error;
-  if (Confirm().MayWrite(path)) {
-    if (!WriteExecutable(path, *bytes)) Fail("errFileCopy");
-    FInstalledKB += static_cast<std::int32_t>(bytes->size() / 1024);
-  } else if (fs::exists(path, error)) {
-    FInstalledKB += static_cast<std::int32_t>(fs::file_size(path, error) / 1024);
-  }
-  if (!fs::exists(path, error)) Fail("errFileCopy");
-}
-
-void TMainFormSetup::StepRegister() {
-  const TSetupText& t = *FSetupTexts;
-  TUserRegistry& registry = *FRegistry;
-  if (!registry.OpenKey(UninstallKey, true)) Fail("errOpenRegistryKey");
-  const bool written =
-      registry.WriteString("DisplayName", ProductIdentifier) &&
-      registry.WriteString("UninstallString", FInstallDir + "uninst") &&
-      registry.WriteString("DisplayIcon", FInstallDir + "book") &&
-      registry.WriteString("DisplayVersion", GetProductVersion(ExecutablePath())) &&
-      registry.WriteInteger("NoModify", 1) && registry.WriteInteger("NoRepair", 1) &&
-      registry.WriteString("Publisher", std::string(t.Publisher)) &&
-      registry.WriteString("UrlInfoAbout", std::string(t.HomePage)) &&
-      registry.WriteString("UrlUpdateInfo", std::string(t.ProductPage)) &&
-      registry.WriteString("HelpLink", std::string(t.HelpPage)) &&
-      registry.WriteInteger("InstallLang", FSetupLang) &&
-      registry.WriteInteger("EstimatedSize", FInstalledKB);
-  if (!written) Fail("errOpenRegistryKey");
-}
-
-void TMainFormSetup::StepCreateConfig() {
-  const std::string config = FInstallDir + "book.cfg";
-  AddDetail(config);
-  ProcessMessages();
-  if (Confirm().MayWrite(config))
-    WriteLanguageConfig(config, SetupLangMap[std::max(0, ComboBoxLang->currentIndex())]);
-  std::error_code error;
-  if (!fs::exists(config, error)) Fail("errCreateCfgFile");
-}
-
-void TMainFormSetup::WriteMenuLink(const std::string& group, const std::string& target,
-                                   std::string_view name, std::string_view description) {
-  const std::string path = group + LinkFileName(std::string(name));
-  AddDetail(path);
-  std::string written;
-  if (Confirm().MayWrite(path) &&
-      !CreateLink(target, std::string(name), std::string(description), "", written, group))
-    Fail("errCreateMenuLnk");
-}
-
-void TMainFormSetup::StepMenuGroup() {
-  std::string group;
-  if (!CreateProgramGroup(ProductIdentifier, group)) {
-    AddDetail(group);
-    Fail("errCreateMenuGroup");
-  }
-  WriteMenuLink(group, FInstallDir + "book", ShortcutNames[FSetupLang],
-                FSetupTexts->ProgramDescription);
-  WriteMenuLink(group, FInstallDir + "uninst", UninstallShortcutNames[FSetupLang],
-                FSetupTexts->UninstallDescription);
-}
-
-void TMainFormSetup::StepDesktopLink() {
-  const std::string name(ShortcutNames[FSetupLang]);
-  const std::string path = GetDesktopFolder(true) + LinkFileName(name);
-  AddDetail(path);
-  std::string written;
-  if (Confirm().MayWrite(path) &&
-      !CreateDesktopLink(FInstallDir + "book", name, std::string(FSetupTexts->ProgramDescription),
-                         "", written))
-    Fail("errCreateDesktopLnk");
-}
-
-void TMainFormSetup::StepQuickLaunchLink() {
-  const std::string name(ShortcutNames[FSetupLang]);
-  const std::string path = GetQuickLaunchFolder(true) + LinkFileName(name);
-  AddDetail(path);
-  std::string written;
-  if (Confirm().MayWrite(path) &&
-      !CreateQuickLaunchLink(FInstallDir + "book", name, "", "", written))
-    Fail("errCreateQuickLaunchLnk");
-}
+}  // namespace Setup

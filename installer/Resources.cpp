@@ -6,6 +6,8 @@ extern "C" const unsigned char VellumarkProgramEnd[];
 extern "C" const unsigned char VellumarkUninstBegin[];
 extern "C" const unsigned char VellumarkUninstEnd[];
 
+namespace Setup {
+
 std::optional<std::span<const unsigned char>> FindResource(const std::string& type,
                                                            const std::string& name) {
   if (type != "EXEFILE") return std::nullopt;
@@ -15,3 +17,5 @@ std::optional<std::span<const unsigned char>> FindResource(const std::string& ty
     return std::span<const unsigned char>(VellumarkUninstBegin, VellumarkUninstEnd);
   return std::nullopt;
 }
+
+}  // namespace Setup

@@ -10,6 +10,10 @@
 #include <span>
 #include <string>
 
+namespace Setup {
+
 // The bytes of the resource; nothing for an unknown type or name.
 std::optional<std::span<const unsigned char>> FindResource(const std::string& type,
                                                            const std::string& name);
+
+}  // namespace Setup

@@ -2,6 +2,8 @@
 
 #include "SetupText.h"
 
+namespace Setup {
+
 const TSetupText RusSetupText = {
     "Vellumark - установка программы",
     "Версия",
@@ -79,3 +81,5 @@ const TSetupText RusSetupText = {
     "https://www.vellumark.example/bookhelp.html",
     "Установка Vellumark",
 };
+
+}  // namespace Setup

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+namespace Setup {
+
 namespace {
 
 constexpr int kWidth = 600;
@@ -72,3 +74,5 @@ QPixmap SetupPicture() {
   DrawNotebook(painter);
   return picture;
 }
+
+}  // namespace Setup

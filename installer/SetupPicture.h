@@ -5,4 +5,8 @@
 
 #include <QPixmap>
 
+namespace Setup {
+
 QPixmap SetupPicture();
+
+}  // namespace Setup

@@ -8,6 +8,8 @@
 
 #include <string_view>
 
+namespace Setup {
+
 struct TSetupText {
   std::string_view Caption;               //  0 window caption
   std::string_view Version;               //  1 before the version number
@@ -78,3 +80,5 @@ extern const TSetupText RusSetupText;
 
 // The record of a language index; English for any index but 0 and 1.
 const TSetupText& SetupTextOf(int language);
+
+}  // namespace Setup

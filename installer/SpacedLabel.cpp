@@ -6,6 +6,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+namespace Setup {
+
 int TSpacedLabel::LinePitch() const { return fontMetrics().height() + 2; }
 
 void TSpacedLabel::paintEvent(QPaintEvent*) {
@@ -37,3 +39,5 @@ void TSpacedLabel::paintEvent(QPaintEvent*) {
   context.palette.setColor(QPalette::Text, palette().color(foregroundRole()));
   document.documentLayout()->draw(&painter, context);
 }
+
+}  // namespace Setup

@@ -9,6 +9,8 @@
 
 #include <QLabel>
 
+namespace Setup {
+
 class TSpacedLabel : public QLabel {
 public:
   using QLabel::QLabel;
@@ -18,3 +20,5 @@ public:
 protected:
   void paintEvent(QPaintEvent* event) override;
 };
+
+}  // namespace Setup

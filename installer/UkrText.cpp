@@ -2,6 +2,8 @@
 
 #include "SetupText.h"
 
+namespace Setup {
+
 const TSetupText UkrSetupText = {
     "Vellumark - встановлення програми",
     "Версія",
@@ -77,3 +79,5 @@ const TSetupText UkrSetupText = {
     "https://www.vellumark.example/langs/ukr/bookhelp.html",
     "Встановлення Vellumark",
 };
+
+}  // namespace Setup

@@ -2,4 +2,4 @@
 
 #include "InstallerMain.h"
 
-int main(int argc, char** argv) { return InstallerMain(argc, argv); }
+int main(int argc, char** argv) { return Setup::InstallerMain(argc, argv); }

@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+using namespace Setup;
+
 TFailureApplication& FailureTestApplication() {
   static int argc = 1;
   static char name[] = "tests";

@@ -27,12 +27,12 @@ TFailureApplication& FailureTestApplication();
 class TScriptedAnswers {
 public:
   TScriptedAnswers();
-  void Add(TConfirmAnswer answer) { FQueue.push_back(answer); }
+  void Add(Setup::TConfirmAnswer answer) { FQueue.push_back(answer); }
   QStringList Asked;
 
 private:
   void Poll();
-  std::deque<TConfirmAnswer> FQueue;
+  std::deque<Setup::TConfirmAnswer> FQueue;
   QTimer FTimer;
 };
 
@@ -54,8 +54,8 @@ protected:
   QStringList StepLines() const;
 
   TUserSession Session;
-  std::unique_ptr<TMainFormSetup> Wizard;
-  std::unique_ptr<TConfirmForm> Confirm;
+  std::unique_ptr<Setup::TMainFormSetup> Wizard;
+  std::unique_ptr<Setup::TConfirmForm> Confirm;
   TScriptedAnswers Answers;
 };
 

@@ -48,6 +48,8 @@
 #include "UserObjects.h"
 #include "UserRegistry.h"
 
+using namespace Setup;
+
 extern char** environ;
 
 namespace fs = std::filesystem;
