@@ -331,6 +331,45 @@ TEST_F(MainFormTest, AJobRunsBusyAndTheWindowRecoversEvenFromAFailure) {
   EXPECT_TRUE(form->GridBook->hasFocus());
 }
 
+// The busy pointer is for the job's work only: its file dialog and its questions wait for the
+// user with the normal pointer, and the busy pointer comes back when they close.
+TEST_F(MainFormTest, AJobsDialogsWaitForTheUserWithTheNormalPointer) {
+  LendBookToJobs();
+  AddContacts(ThreeContacts());
+  CreateForm();
+  const auto pointerShape = [] {
+    const QCursor* cursor = QApplication::overrideCursor();
+    return cursor == nullptr ? Qt::ArrowCursor : cursor->shape();
+  };
+  for (QAction* job : {form->ActExport, form->ActImport}) {
+    Qt::CursorShape inDialog = Qt::WaitCursor;
+    QString dialogName;
+    EXPECT_TRUE(WithDialog([&] { job->trigger(); }, [&] {
+      inDialog = pointerShape();
+      QWidget* dialog = QApplication::activeModalWidget();
+      dialogName = dialog->objectName();
+      static_cast<QDialog*>(dialog)->reject();
+    }));
+    EXPECT_EQ(dialogName, job == form->ActExport ? "SaveDialog" : "OpenDialog");
+    EXPECT_EQ(inDialog, Qt::ArrowCursor) << dialogName.toStdString();
+  }
+  struct TAskingJob {
+    Qt::CursorShape& after;
+    void Execute() {
+      ShowMessageBox("Go on?", "Job", 33, "Yes", "", "No", "");
+      after = QApplication::overrideCursor()->shape();
+    }
+  };
+  Qt::CursorShape inBox = Qt::WaitCursor, afterBox = Qt::ArrowCursor;
+  EXPECT_TRUE(WithDialog([&] { form->RunJob<TAskingJob>(afterBox); }, [&] {
+    inBox = pointerShape();
+    FormMessageBox()->Btn1->click();
+  }));
+  EXPECT_EQ(inBox, Qt::ArrowCursor);
+  EXPECT_EQ(afterBox, Qt::WaitCursor);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
 TEST_F(MainFormTest, HintsStayThreeSecondsAndImproperDateCannotBeCovered) {
   CreateForm();
   form->ShowHintText("Enter a new contact");
