@@ -10,6 +10,7 @@
 
 #include "BookDataOpen.h"
 #include "MessageBoxForm.h"
+#include "NormalCursor.h"
 #include "ProgramPaths.h"
 #include "TextIntface.h"
 #include "UErrors.h"
@@ -105,6 +106,7 @@ std::optional<std::string> RunFileDialog(const TFileRequest& request) {
   dialog.setDefaultSuffix(QString::fromStdString(request.DefaultExt));
   dialog.DefaultExt = request.DefaultExt;
   if (!request.FileName.empty()) dialog.selectFile(QString::fromStdString(request.FileName));
+  const TNormalCursor waitingForUser;
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   if (request.Save) return dialog.Chosen.toStdString();
   const QStringList selected = dialog.selectedFiles();

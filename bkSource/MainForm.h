@@ -57,7 +57,8 @@ public:
   void TintDialogs();
 
   // Runs a job under the busy mode: the grid disabled and the wait cursor on while the job is
-  // made from args, executed and freed. Whatever happens, the grid is enabled and refreshed,
+  // made from args, executed and freed (its dialogs lift the wait cursor while they wait for the
+  // user, NormalCursor.h). Whatever happens, the grid is enabled and refreshed,
   // the cursor and the browse mode come back and the grid gets the focus; a failure of the job
   // then goes on to the caller (the event loop reports it).
   template <class TJob, class... TArgs>

@@ -13,6 +13,7 @@
 #include "DesignFont.h"
 #include "GlassGradient.h"
 #include "Gradient.h"
+#include "NormalCursor.h"
 #include "RosesPicture.h"
 
 namespace {
@@ -230,6 +231,7 @@ int ShowMessageBox(const std::string& text, const std::string& caption, int kind
     CentreOver(box, TheMainWindow->frameGeometry());
   box.Prepare(text, caption, kind, firstCaption, firstHint, secondCaption, secondHint);
 
+  const TNormalCursor waitingForUser;
   const int result = box.exec();
   if (created && isMain) delete TheBox.data();
   return result == mrOk ? mrOk : mrCancel;

@@ -18,7 +18,8 @@
 // The dialog is created on first use. While the program's main window exists (SetMainWindow)
 // the dialog belongs to it, is centred over it and lives on between calls; before that the
 // dialog is itself the main form: it is centred on the screen and destroyed after each call, so
-// every reminder of a reminder start gets a fresh one with the roses.
+// every reminder of a reminder start gets a fresh one with the roses. While the box waits for
+// the user the pointer is the normal one, also when a job has put up the busy pointer.
 
 #include <memory>
 #include <string>

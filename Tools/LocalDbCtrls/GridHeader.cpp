@@ -28,12 +28,17 @@ std::vector<int> TGridHeader::SectionWidths() const {
 
 void TGridHeader::AttachSections() {
   changer_ = std::make_unique<TWidthChanger>(SectionWidths(), MinSectionWidth);
+  overhang_.reset();
 }
 
 void TGridHeader::resizeEvent(QResizeEvent* event) {
   QHeaderView::resizeEvent(event);
   if (!changer_ || width() <= 0) return;
-  changer_->SetTotal(width());
+  // The given widths belong to the width the header first gets, whether or not they fill it:
+  // forcing them to fill would change the designed or stored widths before anyone has seen
+  // them. Only what the width changes afterwards is spread over the sections.
+  if (!overhang_) overhang_ = changer_->Total() - width();
+  changer_->SetTotal(width() + *overhang_);
   for (int i = 0; i < count(); ++i)
     if (sectionSize(i) != changer_->SectionWidth(i)) resizeSection(i, changer_->SectionWidth(i));
   resized_ = true;

@@ -2,9 +2,10 @@
 // The header of the data grid: the column captions over the data columns, and the indicator
 // column beside the rows that shows where an incremental search is.
 //
-// TGridHeader keeps the sections in step with its own width: when the grid is resized it spreads
-// the change over all sections in proportion to their widths (TWidthChanger), so widening and
-// narrowing the window by the same amount restores every width. The header itself never lets a
+// TGridHeader keeps the sections in step with its own width: the widths it is given stay as they
+// are when the header first gets its width (they may be wider or narrower than it), and every
+// later resize of the grid spreads the change over all sections in proportion to their widths
+// (TWidthChanger), so widening and narrowing the window by the same amount restores every width. The header itself never lets a
 // drag change one width alone: dragging the divider after section i moves width between i and
 // i + 1, never leaving i + 1 narrower than the minimum, and the divider after the last section
 // does not move. A drag makes the new widths the proportions for later resizing.
@@ -12,6 +13,7 @@
 #include <QHeaderView>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "WidthChanger.h"
 
@@ -46,6 +48,8 @@ private:
   std::vector<int> SectionWidths() const;
 
   std::unique_ptr<TWidthChanger> changer_;
+  // How much wider the sections are together than the header, fixed at its first width.
+  std::optional<int> overhang_;
   bool resized_ = false;
   int dragSection_ = -1;
 };

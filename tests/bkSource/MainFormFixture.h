@@ -13,6 +13,7 @@
 
 #include "AboutForm.h"
 #include "BookData.h"
+#include "BookDataOpen.h"
 #include "EditForm.h"
 #include "MainForm.h"
 #include "MessageBoxForm.h"
@@ -39,6 +40,7 @@ protected:
   }
   ~MainFormFixture() override {
     form.reset();
+    if (Book.get() == book.get()) (void)Book.release();
     book.reset();
     ClearFieldClassRegistry();
     FreeProgOptions();
@@ -56,6 +58,9 @@ protected:
     form->show();
     QApplication::setActiveWindow(form.get());
   }
+
+  // The jobs work on the process's book: here that is the window's.
+  void LendBookToJobs() { Book.reset(book.get()); }
 
   void AddContacts(const std::vector<TContactTexts>& contacts) {
     for (const TContactTexts& contact : contacts) book->InsertContact(contact);

@@ -38,6 +38,12 @@ std::vector<TContactTexts> ThreeContacts() {
           {"Vera", "", "", "", "25.12.2001", ""}};
 }
 
+std::vector<int> ColumnWidths(const TDataGrid& grid) {
+  std::vector<int> widths;
+  for (int col = 1; col <= 4; ++col) widths.push_back(grid.ColWidth(col));
+  return widths;
+}
+
 }  // namespace
 
 TEST_F(MainFormTest, EveryActionWithItsCategoryShortcutCaptionAndHint) {
@@ -95,10 +101,15 @@ TEST_F(MainFormTest, FirstStartIsCentredAtTheDesignedSizeWithTheDefaultColumns) 
   EXPECT_EQ(form->size(), QSize(352, 346));
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
   EXPECT_EQ(form->pos(), QPoint(screen.width() / 2 - 176, screen.height() / 2 - 173));
-  // The columns fill the grid, so the designed widths are spread over what the window leaves.
-  EXPECT_NEAR(form->GridBook->ColWidth(1), 130, 4);
-  for (int col = 2; col <= 4; ++col) EXPECT_NEAR(form->GridBook->ColWidth(col), 66, 3);
+  // The designed widths survive the first show, although they are a little wider than the grid.
+  QApplication::processEvents();
+  const std::vector<int> designed = {130, 66, 66, 66};
+  EXPECT_EQ(ColumnWidths(*form->GridBook), designed);
   EXPECT_EQ(form->GridBook->Header()->model()->headerData(3, Qt::Horizontal).toString(), "Birthday");
+  form->close();
+  EXPECT_EQ((std::vector<int>{ProgOptions->NameWidth(), ProgOptions->HouseWidth(),
+                              ProgOptions->WorkWidth(), ProgOptions->BirthWidth()}),
+            designed);
 }
 
 TEST_F(MainFormTest, ClosingStoresPlaceSizeAndWidthsWhichTheNextWindowRestores) {
@@ -318,6 +329,45 @@ TEST_F(MainFormTest, AJobRunsBusyAndTheWindowRecoversEvenFromAFailure) {
   EXPECT_TRUE(form->ActEdit->isEnabled());
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   EXPECT_TRUE(form->GridBook->hasFocus());
+}
+
+// The busy pointer is for the job's work only: its file dialog and its questions wait for the
+// user with the normal pointer, and the busy pointer comes back when they close.
+TEST_F(MainFormTest, AJobsDialogsWaitForTheUserWithTheNormalPointer) {
+  LendBookToJobs();
+  AddContacts(ThreeContacts());
+  CreateForm();
+  const auto pointerShape = [] {
+    const QCursor* cursor = QApplication::overrideCursor();
+    return cursor == nullptr ? Qt::ArrowCursor : cursor->shape();
+  };
+  for (QAction* job : {form->ActExport, form->ActImport}) {
+    Qt::CursorShape inDialog = Qt::WaitCursor;
+    QString dialogName;
+    EXPECT_TRUE(WithDialog([&] { job->trigger(); }, [&] {
+      inDialog = pointerShape();
+      QWidget* dialog = QApplication::activeModalWidget();
+      dialogName = dialog->objectName();
+      static_cast<QDialog*>(dialog)->reject();
+    }));
+    EXPECT_EQ(dialogName, job == form->ActExport ? "SaveDialog" : "OpenDialog");
+    EXPECT_EQ(inDialog, Qt::ArrowCursor) << dialogName.toStdString();
+  }
+  struct TAskingJob {
+    Qt::CursorShape& after;
+    void Execute() {
+      ShowMessageBox("Go on?", "Job", 33, "Yes", "", "No", "");
+      after = QApplication::overrideCursor()->shape();
+    }
+  };
+  Qt::CursorShape inBox = Qt::WaitCursor, afterBox = Qt::ArrowCursor;
+  EXPECT_TRUE(WithDialog([&] { form->RunJob<TAskingJob>(afterBox); }, [&] {
+    inBox = pointerShape();
+    FormMessageBox()->Btn1->click();
+  }));
+  EXPECT_EQ(inBox, Qt::ArrowCursor);
+  EXPECT_EQ(afterBox, Qt::WaitCursor);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(MainFormTest, HintsStayThreeSecondsAndImproperDateCannotBeCovered) {

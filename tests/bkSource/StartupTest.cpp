@@ -289,6 +289,26 @@ TEST_F(ScreenTest, ReminderStartShowsOneBoxPerBirthdayWithRosesAndAge) {
   EXPECT_EQ(book.WaitExit(5s), 0);
 }
 
+// The first start's window, closed at once, stores the designed column widths.
+TEST_F(ScreenTest, FirstStartAndCloseStoreTheDesignedColumnWidths) {
+  fs::create_directories(Folder("app"));
+  TBookProcess book(BOOK_BINARY, Folder("app"));
+  book.Start({}, env);
+  const unsigned long window = WaitForWindow(book, 10s);
+  ASSERT_NE(window, 0u);
+  std::this_thread::sleep_for(300ms);  // shown, laid out and painted
+  std::system(("DISPLAY=" + server->Display() + " xdotool windowfocus --sync " +
+               std::to_string(window) + " key Escape >/dev/null 2>&1").c_str());
+  ASSERT_EQ(book.WaitExit(5s), 0);
+  std::ifstream cfg(Folder("app") / "book.cfg");
+  const std::string settings((std::istreambuf_iterator<char>(cfg)), {});
+  // 130 and 66 in the file's hexadecimal form.
+  EXPECT_NE(settings.find("[Grid]\r\nNameWidth=00000082\r\nHouseWidth=00000042\r\n"
+                          "WorkWidth=00000042\r\nBirthWidth=00000042\r\n"),
+            std::string::npos)
+      << settings;
+}
+
 // A person's session with the main window: three contacts added with Ins, one edited with Enter
 // and one deleted with Del, a search typed, the birthday column sorted three times, Esc twice;
 // then the next start finds the same window and the contacts, and a second copy only brings the
