@@ -39,15 +39,17 @@ protected:
   }
   ~PrintTest() override { std::filesystem::remove(pdf); }
 
-  // A whole report of that many rows; the pages it took.
-  int Report(int rows) {
+  // A whole report of that many rows, laid out and then abandoned: the layout is what is looked
+  // at, nothing need be printed. The pages are a copy, as abandoning the report drops them.
+  std::vector<TPrintedPage> Report(int rows) {
     manager.BeginReport("Report");
     manager.AddTable(kTitles, kWeights, kRight, rows, kTotal);
     for (int i = 0; i < rows; ++i) manager.AddRow(kRow);
-    const int pages = static_cast<int>(manager.Pages().size());
-    manager.AbortReport();  // the layout is what is looked at; nothing need be printed
+    std::vector<TPrintedPage> pages = manager.Pages();
+    manager.AbortReport();
     return pages;
   }
+  int PagesTaken(int rows) { return static_cast<int>(Report(rows).size()); }
 
   // The rows that fill the first page exactly, with no room left under the last one.
   int RowsFillingFirstPage() const {
@@ -105,11 +107,11 @@ TEST_F(PrintTest, TheAnnouncedPageCountIsThePagesTheReportTakes) {
   ASSERT_GT(full, 20);
   for (const int rows : {0, 1, full - 1, full, full + 1, 2 * full, 2 * full + 3}) {
     SCOPED_TRACE(rows);
-    const int pages = Report(rows);
+    const int pages = PagesTaken(rows);
     EXPECT_EQ(manager.PageCount(), pages);
   }
-  EXPECT_EQ(Report(full - 1), 1);
-  EXPECT_EQ(Report(full), 2);  // the last row goes over to stand with the total row
+  EXPECT_EQ(PagesTaken(full - 1), 1);
+  EXPECT_EQ(PagesTaken(full), 2);  // the last row goes over to stand with the total row
 }
 
 TEST_F(PrintTest, MarginsAndWidthsFollowThePage) {
@@ -138,17 +140,15 @@ TEST_F(PrintTest, ALongNameIsCutWithinItsColumn) {
 }
 
 TEST_F(PrintTest, TheNumberLineUsesTheFormatItIsGiven) {
-  const auto numberLine = [&] {
-    for (const TPrintStep& step : manager.Pages().front())
+  const auto numberLine = [&](const std::vector<TPrintedPage>& pages) {
+    for (const TPrintStep& step : pages.front())
       if (step.Rect.top() == manager.Metrics().PageHeight - manager.Metrics().PageLineHeight)
         return step.Text.toStdString();
     return std::string();
   };
-  Report(2 * RowsFillingFirstPage());
-  EXPECT_EQ(numberLine(), "1 - 3");  // before any language has been applied
+  EXPECT_EQ(numberLine(Report(2 * RowsFillingFirstPage())), "1 - 3");  // no language applied yet
   manager.PageNoFormat = "(page %0:d of %1:d)";
-  Report(0);
-  EXPECT_EQ(numberLine(), "(page 1 of 1)");
+  EXPECT_EQ(numberLine(Report(0)), "(page 1 of 1)");
 }
 
 TEST_F(PrintTest, TheHeaderShowsTheTimeWithoutSecondsInTheMonthNamesItIsGiven) {
