@@ -13,19 +13,13 @@
 
 #include "AppSelector.h"
 #include "UserSession.h"
+#include "WaitFor.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
 const std::string kPath = "/opt/vellumark/book";
-
-// Waits up to two seconds for the condition.
-template <class Condition>
-bool Eventually(Condition condition) {
-  for (int i = 0; i < 200 && !condition(); ++i) std::this_thread::sleep_for(10ms);
-  return condition();
-}
 
 }  // namespace
 
@@ -92,7 +86,7 @@ TEST(AppSelectorTest, QuitRequestEndsTheFirstCopyOnce) {
   requests.Quit = [&] { ++quits; };
   TAppSelector first("Kalmiq", kPath, requests);
   AskCopyToQuit("Kalmiq", kPath);
-  ASSERT_TRUE(Eventually([&] { return !first.FirstInstance(); }));
+  ASSERT_TRUE(WaitFor([&] { return !first.FirstInstance(); }, 10s));
   EXPECT_EQ(quits, 1);
   AskCopyToQuit("Kalmiq", "/nowhere/book");  // nobody runs there: nothing happens
   EXPECT_FALSE(IsCopyRunning("Kalmiq", "/nowhere/book"));
@@ -106,7 +100,7 @@ TEST(AppSelectorTest, GuardIsFreeAgainAfterItsOwnerIsKilled) {
     TAppSelector owner("Kalmiq", kPath);
     for (;;) ::pause();
   }
-  ASSERT_TRUE(Eventually([] { return IsCopyRunning("Kalmiq", kPath); }));
+  ASSERT_TRUE(WaitFor([] { return IsCopyRunning("Kalmiq", kPath); }, 10s));
   ::kill(child, SIGKILL);
   ::waitpid(child, nullptr, 0);
   EXPECT_FALSE(IsCopyRunning("Kalmiq", kPath));

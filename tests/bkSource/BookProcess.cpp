@@ -5,14 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <thread>
-
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include "BookData.h"
 #include "TextIntface.h"
 #include "UField.h"
+#include "WaitFor.h"
 
 void WriteContacts(const std::filesystem::path& folder,
                    const std::vector<std::pair<std::string, std::string>>& contacts) {
@@ -56,17 +55,16 @@ void TBookProcess::Start(const std::vector<std::string>& arguments,
 }
 
 std::optional<int> TBookProcess::WaitExit(std::chrono::milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!FExit && FPid > 0) {
-    int status = 0;
-    if (::waitpid(FPid, &status, WNOHANG) == FPid) {
-      FExit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      break;
-    }
-    if (std::chrono::steady_clock::now() >= deadline) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  WaitFor([this] { return Collected(); }, limit, std::chrono::milliseconds(10));
   return FExit;
+}
+
+bool TBookProcess::Collected() {
+  if (FExit || FPid <= 0) return true;
+  int status = 0;
+  if (::waitpid(FPid, &status, WNOHANG) != FPid) return false;
+  FExit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return true;
 }
 
 bool TBookProcess::Running() { return FPid > 0 && !WaitExit(std::chrono::milliseconds(0)); }
@@ -98,4 +96,12 @@ std::vector<std::uint32_t> CaptureWindow(const std::string& display, unsigned lo
   }
   XCloseDisplay(connection);
   return pixels;
+}
+
+unsigned long ScreenRootWindow(const std::string& display) {
+  Display* connection = XOpenDisplay(display.c_str());
+  if (connection == nullptr) return 0;
+  const unsigned long root = DefaultRootWindow(connection);
+  XCloseDisplay(connection);
+  return root;
 }

@@ -36,6 +36,9 @@ public:
   std::filesystem::path Executable() const { return FFolder / "book"; }
 
 private:
+  // Takes the child's exit status once it has ended; true when there is nothing left to wait for.
+  bool Collected();
+
   std::filesystem::path FFolder;
   pid_t FPid = -1;
   std::optional<int> FExit;
@@ -44,3 +47,5 @@ private:
 // The pixels (0xRRGGBB, row by row) of a window on the X display; empty when it cannot be read.
 std::vector<std::uint32_t> CaptureWindow(const std::string& display, unsigned long window,
                                          int& width, int& height);
+// The root window of the X display, whose picture is the whole screen; 0 when it cannot be read.
+unsigned long ScreenRootWindow(const std::string& display);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <thread>
 
 #include <QImage>
@@ -22,6 +23,7 @@
 #include "UDateTime.h"
 #include "UField.h"
 #include "UserSession.h"
+#include "WaitFor.h"
 #include "XvfbServer.h"
 
 namespace {
@@ -38,15 +40,6 @@ std::string TodayText(int yearsAgo) {
   char text[40];
   std::snprintf(text, sizeof text, "%02d.%02d.%04d", day, month, year - yearsAgo);
   return text;
-}
-
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(20ms);
-  }
-  return true;
 }
 
 bool CopyRuns(const TBookProcess& book) { return IsCopyRunning("Kalmiq", book.Executable()); }
@@ -79,17 +72,50 @@ protected:
     env = {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server->Display()};
   }
 
+  // The visible windows of the process, in the order xdotool lists them.
+  std::vector<unsigned long> ShownWindows(const TBookProcess& book) const {
+    std::istringstream ids(Output("DISPLAY=" + server->Display() +
+                                  " xdotool search --onlyvisible --pid " +
+                                  std::to_string(book.Pid()) + " 2>/dev/null"));
+    std::vector<unsigned long> windows;
+    for (unsigned long id = 0; ids >> id;) windows.push_back(id);
+    return windows;
+  }
   // The visible window of the process, 0 while there is none.
   unsigned long ShownWindow(const TBookProcess& book) const {
-    const std::string id = Output("DISPLAY=" + server->Display() +
-                                  " xdotool search --onlyvisible --pid " +
-                                  std::to_string(book.Pid()) + " 2>/dev/null | head -1");
-    return id.empty() ? 0 : std::stoul(id);
+    const std::vector<unsigned long> windows = ShownWindows(book);
+    return windows.empty() ? 0 : windows.front();
   }
   unsigned long WaitForWindow(const TBookProcess& book, std::chrono::milliseconds limit) const {
     unsigned long window = 0;
-    WaitUntil([&] { return (window = ShownWindow(book)) != 0; }, limit);
+    WaitFor([&] { return (window = ShownWindow(book)) != 0; }, limit);
     return window;
+  }
+  // A dialog of the process over its main window, once it is shown; 0 when none came.
+  unsigned long WaitForDialog(const TBookProcess& book, unsigned long main) const {
+    unsigned long dialog = 0;
+    WaitFor([&] {
+      for (const unsigned long window : ShownWindows(book))
+        if (window != main) dialog = window;
+      return dialog != 0;
+    }, 10s);
+    return dialog;
+  }
+  bool WaitForOnlyWindow(const TBookProcess& book, unsigned long main) const {
+    return WaitFor([&] { return ShownWindows(book) == std::vector<unsigned long>{main}; }, 10s);
+  }
+  // Until two pictures of the screen a moment apart are the same: what the last keys changed
+  // has been drawn, so that a screenshot shows it.
+  void WaitForStillScreen() const {
+    const unsigned long root = ScreenRootWindow(server->Display());
+    std::vector<std::uint32_t> last;
+    WaitFor([&] {
+      int width = 0, height = 0;
+      std::vector<std::uint32_t> now = CaptureWindow(server->Display(), root, width, height);
+      const bool still = !now.empty() && now == last;
+      last = std::move(now);
+      return still;
+    }, 5s, 100ms);
   }
   std::string Title(unsigned long window) const {
     return Output("DISPLAY=" + server->Display() + " xdotool getwindowname " +
@@ -147,13 +173,17 @@ TEST_F(StartupTest, NormalStartRegistersBacksUpOpensAndRunsUntilAskedToQuit) {
   WriteContacts(Folder("app"), {{"Anna", "01.02.1990"}});
   TBookProcess book(BOOK_BINARY, Folder("app"));
   book.Start({}, kOffscreen);
-  // The main window's event loop runs once the backup is made and the book is open.
-  ASSERT_TRUE(WaitUntil([&] { return fs::exists(Folder("app") / "Hist") && CopyRuns(book); }, 10s));
-  std::this_thread::sleep_for(300ms);
+  // The entry is registered first, then the backup is made and the book opened.
+  const auto backups = [&] {
+    std::error_code missing;
+    return std::distance(fs::directory_iterator(Folder("app") / "Hist", missing), {});
+  };
+  ASSERT_TRUE(WaitFor([&] { return backups() > 0 && CopyRuns(book); }, 20s));
   EXPECT_TRUE(book.Running());
   EXPECT_EQ(ReadAutoStartValue("Kalmiq"), AutoRunCommand(book.Executable()));
-  EXPECT_EQ(std::distance(fs::directory_iterator(Folder("app") / "Hist"), {}), 1);
-  // A quit request ends it without the window's closing steps: no layout is stored.
+  EXPECT_EQ(backups(), 1);
+  // A quit request, answered by the main window's event loop, ends it without the window's
+  // closing steps: no layout is stored.
   AskCopyToQuit("Kalmiq", book.Executable());
   EXPECT_EQ(book.WaitExit(5s), 0);
   std::ifstream cfg(Folder("app") / "book.cfg");
@@ -177,7 +207,7 @@ TEST_F(StartupTest, OneCopyPerExecutableAndAKilledCopyIsNoObstacle) {
   WriteContacts(Folder("b"), {{"Boris", TodayText(40)}});
   TBookProcess first(BOOK_BINARY, Folder("a"));
   first.Start({"-birth"}, kOffscreen);  // waits in its reminder box
-  ASSERT_TRUE(WaitUntil([&] { return CopyRuns(first); }, 5s));
+  ASSERT_TRUE(WaitFor([&] { return CopyRuns(first); }, 5s));
 
   // Later copies of the same executable, reminder or normal start, end at once.
   TBookProcess later(BOOK_BINARY, Folder("a"));
@@ -193,13 +223,13 @@ TEST_F(StartupTest, OneCopyPerExecutableAndAKilledCopyIsNoObstacle) {
   // A copy from another folder runs beside it.
   TBookProcess other(BOOK_BINARY, Folder("b"));
   other.Start({"-birth"}, kOffscreen);
-  EXPECT_TRUE(WaitUntil([&] { return CopyRuns(other); }, 5s));
+  EXPECT_TRUE(WaitFor([&] { return CopyRuns(other); }, 5s));
   EXPECT_TRUE(first.Running());
 
   // kill -9 leaves the guard's files behind; the next start takes them over.
   first.Kill();
   first.Start({"-birth"}, kOffscreen);
-  ASSERT_TRUE(WaitUntil([&] { return CopyRuns(first); }, 5s));
+  ASSERT_TRUE(WaitFor([&] { return CopyRuns(first); }, 5s));
   later.Start({}, kOffscreen);
   EXPECT_EQ(later.WaitExit(5s), 0);
   EXPECT_TRUE(first.Running());
@@ -262,23 +292,31 @@ TEST_F(ScreenTest, ReminderStartShowsOneBoxPerBirthdayWithRosesAndAge) {
   std::vector<std::string> dated = env;
   dated.push_back("VELLUMARK_TODAY=2027-03-13");
   book.Start({"-birth"}, dated);
+  const auto roses = [](const QImage& shot) {
+    return CountPixels(shot, QRect(12, 16, 36, 30),
+                       [](QColor c) { return c.red() > 150 && c.green() < 80; });
+  };
+  const auto ageBadge = [](const QImage& shot) {
+    return CountPixels(shot, QRect(48, 50, 30, 33), [](QColor c) {
+      return c.red() > 130 && c.red() < 200 && c.green() < 40 && c.blue() < 40;
+    });
+  };
   for (int shown = 0; shown < 3; ++shown) {
-    const unsigned long box = WaitForWindow(book, 5s);
+    const unsigned long box = WaitForWindow(book, 10s);
     ASSERT_NE(box, 0u) << "box " << shown + 1;
     EXPECT_EQ(Title(box), "Vellumark");
-    std::this_thread::sleep_for(200ms);  // let it paint
-    const QImage shot = Screenshot(box);
+    // A box is mapped before it has painted: the picture is taken once roses and age are in it.
+    QImage shot;
+    WaitFor([&] {
+      shot = Screenshot(box);
+      return shot.size() == QSize(314, 142) && roses(shot) > 40 && ageBadge(shot) > 20;
+    }, 10s);
     ASSERT_EQ(shot.size(), QSize(314, 142));
     if (shown == 0) shot.save(QString(SCREENSHOT_FOLDER) + "/birthday-box.png");
-    EXPECT_GT(CountPixels(shot, QRect(12, 16, 36, 30),
-                          [](QColor c) { return c.red() > 150 && c.green() < 80; }), 40)
-        << "roses";
-    EXPECT_GT(CountPixels(shot, QRect(48, 50, 30, 33),
-                          [](QColor c) { return c.red() > 130 && c.red() < 200 && c.green() < 40 &&
-                                                c.blue() < 40; }), 20)
-        << "age badge";
+    EXPECT_GT(roses(shot), 40);
+    EXPECT_GT(ageBadge(shot), 20);
     PressEnter(box);
-    WaitUntil([&] { return ShownWindow(book) != box; }, 3s);
+    ASSERT_TRUE(WaitFor([&] { return ShownWindow(book) != box; }, 10s));
   }
   EXPECT_EQ(book.WaitExit(5s), 0);
   EXPECT_FALSE(fs::exists(AutoStartEntry()));
@@ -296,7 +334,7 @@ TEST_F(ScreenTest, FirstStartAndCloseStoreTheDesignedColumnWidths) {
   book.Start({}, env);
   const unsigned long window = WaitForWindow(book, 10s);
   ASSERT_NE(window, 0u);
-  std::this_thread::sleep_for(300ms);  // shown, laid out and painted
+  WaitForStillScreen();  // shown, laid out and painted
   std::system(("DISPLAY=" + server->Display() + " xdotool windowfocus --sync " +
                std::to_string(window) + " key Escape >/dev/null 2>&1").c_str());
   ASSERT_EQ(book.WaitExit(5s), 0);
@@ -315,12 +353,13 @@ TEST_F(ScreenTest, FirstStartAndCloseStoreTheDesignedColumnWidths) {
 // first to the front. Screenshots of the way land beside the test program.
 TEST_F(ScreenTest, MainWindowSessionAsAPersonWorksIt) {
   const std::string display = "DISPLAY=" + server->Display() + " ";
+  // Keys and clicks reach the program in the order they are sent; only a window that the
+  // program opens or closes in reply is waited for.
   const auto xdotool = [&](const std::string& arguments) {
     std::system((display + "xdotool " + arguments + " >/dev/null 2>&1").c_str());
-    std::this_thread::sleep_for(150ms);
   };
   const auto shoot = [&](const char* name) {
-    std::this_thread::sleep_for(200ms);
+    WaitForStillScreen();
     std::system((display + WINDOWSHOT_BINARY + " root " + SCREENSHOT_FOLDER + "/" + name +
                  ".png").c_str());
   };
@@ -334,6 +373,13 @@ TEST_F(ScreenTest, MainWindowSessionAsAPersonWorksIt) {
   // Without a window manager nobody gives the main window the keyboard back when a dialog
   // closes; a person's desktop does, and so does this.
   const auto focusMain = [&] { xdotool("windowfocus --sync " + std::to_string(window)); };
+  // The keys typed next go to the dialog the last key opened, once it is there.
+  const auto focusDialog = [&] {
+    const unsigned long dialog = WaitForDialog(book, window);
+    if (dialog != 0) xdotool("windowfocus --sync " + std::to_string(dialog));
+    return dialog != 0;
+  };
+  const auto dialogClosed = [&] { return WaitForOnlyWindow(book, window); };
   focusMain();
   const char* contacts[][3] = {{"Olena Kovalenko", "0441234567", "14021988"},
                                {"Taras Bondar", "0445551212", "09031984"},
@@ -341,21 +387,27 @@ TEST_F(ScreenTest, MainWindowSessionAsAPersonWorksIt) {
   for (const auto& [name, phone, birth] : contacts) {
     focusMain();
     xdotool("key Insert");
+    ASSERT_TRUE(focusDialog()) << "no edit dialog for " << name;
     xdotool(std::string("type --delay 5 '") + name + "'");
     xdotool(std::string("key Tab type --delay 5 '") + phone + "'");
     xdotool(std::string("key Tab Tab Tab type --delay 5 '") + birth + "'");
     if (name[0] == 'T') shoot("session-1-edit-dialog");
     xdotool("key Return");
+    ASSERT_TRUE(dialogClosed()) << name;
   }
   shoot("session-2-three-contacts");
   focusMain();
   xdotool("key Return");  // edit the current contact (the last added)
+  ASSERT_TRUE(focusDialog()) << "no edit dialog";
   xdotool("key End type --delay 5 ' Jr'");
   xdotool("key Return");
+  ASSERT_TRUE(dialogClosed());
   focusMain();
   xdotool("key Home key Delete");  // delete the first in name order, after the question
+  ASSERT_TRUE(focusDialog()) << "no question";
   shoot("session-3-delete-question");
   xdotool("key Return");
+  ASSERT_TRUE(dialogClosed());
   focusMain();
   // Clicking a cell gives the grid the focus again; then typing searches the name column.
   int x = 0, y = 0;
@@ -391,9 +443,17 @@ TEST_F(ScreenTest, MainWindowSessionAsAPersonWorksIt) {
   book.Start({}, env);
   const unsigned long again = WaitForWindow(book, 10s);
   ASSERT_NE(again, 0u);
-  std::this_thread::sleep_for(300ms);
-  const std::string after = Output(display + "xdotool getwindowgeometry " + std::to_string(again));
-  EXPECT_EQ(before.substr(before.find("Position")), after.substr(after.find("Position")));
+  // The window may be mapped before it has been moved to its stored place.
+  const auto place = [](const std::string& geometry) {
+    const std::size_t at = geometry.find("Position");
+    return at == std::string::npos ? geometry : geometry.substr(at);
+  };
+  std::string after;
+  WaitFor([&] {
+    after = Output(display + "xdotool getwindowgeometry " + std::to_string(again));
+    return place(after) == place(before);
+  }, 10s);
+  EXPECT_EQ(place(before), place(after));
   EXPECT_EQ(std::distance(fs::directory_iterator(Folder("app") / "Hist"), {}), 1);
 
   TBookProcess second(BOOK_BINARY, Folder("app"));

@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -141,14 +143,15 @@ TEST_F(BookCtlTest, FailuresAndUsage) {
 
 TEST_F(BookCtlTest, ADataFileHeldByTheProgramIsRefused) {
   Run({"add", "Anna", "", "", "", "", ""});
-  // A second bookctl holds the file while this one tries: flock through a shell helper.
-  const std::string data = (folder / "book.dat").string();
-  const std::string command = "flock -x " + data + " -c 'sleep 1' & sleep 0.3; " + BOOKCTL_PATH +
-                              " --data " + data + " list 2>" + (folder / "held.txt").string() + "; echo $? > " +
-                              (folder / "status.txt").string() + "; wait";
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  EXPECT_EQ(FileText(folder / "status.txt"), "1\n");
-  EXPECT_EQ(FileText(folder / "held.txt"), "bookctl: Ошибка открытия файла\n");
+  // This process holds the file as a running program would, for the whole of bookctl's try.
+  const int held = ::open((folder / "book.dat").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+  const TRun refused = Run({"list"});
+  ::close(held);
+  EXPECT_EQ(refused.Status, 1);
+  EXPECT_EQ(refused.Err, "bookctl: Ошибка открытия файла\n");
+  EXPECT_EQ(Run({"list"}).Status, 0);  // once it is let go, the file opens as before
 }
 
 TEST_F(BookCtlTest, Searches) {
