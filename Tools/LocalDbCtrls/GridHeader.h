@@ -5,10 +5,10 @@
 // TGridHeader keeps the sections in step with its own width: the widths it is given stay as they
 // are when the header first gets its width (they may be wider or narrower than it), and every
 // later resize of the grid spreads the change over all sections in proportion to their widths
-// (TWidthChanger), so widening and narrowing the window by the same amount restores every width. The header itself never lets a
-// drag change one width alone: dragging the divider after section i moves width between i and
-// i + 1, never leaving i + 1 narrower than the minimum, and the divider after the last section
-// does not move. A drag makes the new widths the proportions for later resizing.
+// (TWidthChanger), so widening and narrowing the window by the same amount restores every
+// width. The header itself never lets a drag change one width alone: dragging the divider
+// after section i moves width between i and i + 1, never leaving i + 1 narrower than the
+// minimum, and the divider after the last section does not move. A drag makes the new widths the proportions for later resizing.
 
 #include <QHeaderView>
 #include <functional>
