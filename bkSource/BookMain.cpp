@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "AboutForm.h"
+#include "AccessibilityBus.h"
 #include "AppSelector.h"
 #include "AutoRun.h"
 #include "BookDataOpen.h"
@@ -108,6 +109,7 @@ int BookMain(int argc, char** argv) {
   // Taken before the application object removes the options it knows (-style and the like).
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   TApplication application(argc, argv);
+  GuardAccessibilityBus();
   TProcessObjects objects(application);
   if (!objects.OptionsOpened) {
     if (arguments.empty())

@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOptionHeader>
 
 namespace {
 // How near a divider the mouse must be to grab it.
@@ -29,6 +30,27 @@ std::vector<int> TGridHeader::SectionWidths() const {
 void TGridHeader::AttachSections() {
   changer_ = std::make_unique<TWidthChanger>(SectionWidths(), MinSectionWidth);
   overhang_.reset();
+}
+
+void TGridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
+  QStyleOptionHeader option;
+  option.rect = rect;  // the plain header elides its caption to this width
+  initStyleOptionForIndex(&option, logicalIndex);
+  const QString caption = model()->headerData(logicalIndex, orientation()).toString();
+  // The style draws the face and the divider; its own label padding is narrower than the
+  // cells', so a right-aligned caption would run up to the divider.
+  option.text.clear();
+  painter->save();  // the style leaves its own clip on the painter, which would hide the caption
+  style()->drawControl(QStyle::CE_Header, &option, painter, this);
+  painter->restore();
+  // The divider is the section's last column.
+  const QRect box = rect.adjusted(CaptionMargin, 0, -1 - CaptionMargin, 0);
+  painter->save();
+  painter->setFont(font());
+  painter->setPen(palette().color(QPalette::ButtonText));
+  painter->drawText(box, static_cast<int>(option.textAlignment | Qt::TextSingleLine),
+                    fontMetrics().elidedText(caption, Qt::ElideRight, box.width()));
+  painter->restore();
 }
 
 void TGridHeader::resizeEvent(QResizeEvent* event) {

@@ -20,6 +20,8 @@
 class TGridHeader : public QHeaderView {
 public:
   static constexpr int MinSectionWidth = 12;
+  // The blank columns between a caption and either divider, as the grid keeps in its cells.
+  static constexpr int CaptionMargin = 2;
 
   explicit TGridHeader(QWidget* parent);
   ~TGridHeader() override;
@@ -35,6 +37,7 @@ public:
   std::function<void(int first, int last)> OnSectionsMoved;
 
 protected:
+  void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
   void resizeEvent(QResizeEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;

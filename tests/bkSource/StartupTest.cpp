@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -460,6 +461,98 @@ TEST_F(ScreenTest, MainWindowSessionAsAPersonWorksIt) {
   second.Start({}, env);
   EXPECT_EQ(second.WaitExit(5s), 0);
   EXPECT_TRUE(book.Running());
+  AskCopyToQuit("Kalmiq", book.Executable());
+  EXPECT_EQ(book.WaitExit(5s), 0);
+}
+
+// The program on a private session bus with an accessibility bus, asked as a screen reader asks.
+class AccessibilityTest : public ScreenTest {
+protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    if (IsSkipped()) return;
+    for (const char* tool : {"dbus-daemon", "gdbus", kBusLauncher})
+      if (Output(std::string("command -v ") + tool).empty())
+        GTEST_SKIP() << tool << " is not installed (dbus-daemon, libglib2.0-bin, at-spi2-core)";
+    const std::string bus = Output("dbus-daemon --session --fork --print-address=1 --print-pid=1");
+    const std::size_t lineEnd = bus.find('\n');
+    if (lineEnd == std::string::npos) GTEST_SKIP() << "no session bus: " << bus;
+    session = "DBUS_SESSION_BUS_ADDRESS=" + bus.substr(0, lineEnd);
+    busPid = std::stoi(bus.substr(lineEnd + 1));
+    launcherPid = std::stoi(Output(session + " DISPLAY=" + server->Display() + " " + kBusLauncher +
+                                   " >/dev/null 2>&1 & echo $!"));
+    env.push_back(session);
+    env.push_back("QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1");
+  }
+  void TearDown() override {
+    if (launcherPid > 0) kill(launcherPid, SIGTERM);
+    if (busPid > 0) kill(busPid, SIGTERM);
+  }
+
+  // A call on the accessibility bus, the reply or the error as gdbus prints it.
+  std::string Call(const std::string& arguments) const {
+    return Output("gdbus call --address '" + accessibilityBus + "' " + arguments + " 2>&1");
+  }
+  // The program's own name on the accessibility bus, empty until it has joined.
+  std::string NameOf(pid_t pid) const {
+    const std::string names = Call("-d org.freedesktop.DBus -o /org/freedesktop/DBus "
+                                   "-m org.freedesktop.DBus.ListNames");
+    for (std::size_t at = names.find("':"); at != std::string::npos;
+         at = names.find("':", at + 1)) {
+      const std::string name = names.substr(at + 1, names.find('\'', at + 1) - at - 1);
+      const std::string owner = Call("-d org.freedesktop.DBus -o /org/freedesktop/DBus "
+                                     "-m org.freedesktop.DBus.GetConnectionUnixProcessID " + name);
+      if (owner == "(uint32 " + std::to_string(pid) + ",)") return name;
+    }
+    return {};
+  }
+  void FindAccessibilityBus() {
+    const std::string reply = Output(session + " gdbus call --session -d org.a11y.Bus "
+                                     "-o /org/a11y/bus -m org.a11y.Bus.GetAddress");
+    const std::size_t open = reply.find('\'');
+    if (open != std::string::npos)
+      accessibilityBus = reply.substr(open + 1, reply.rfind('\'') - open - 1);
+  }
+
+  static constexpr const char* kBusLauncher = "/usr/libexec/at-spi-bus-launcher";
+  std::string session, accessibilityBus;
+  pid_t busPid = -1, launcherPid = -1;
+};
+
+// Asking for all properties at once used to end the program; now it is refused, and each
+// property, and the tree below the application, are still answered.
+TEST_F(AccessibilityTest, AllPropertiesAtOnceAreRefusedAndEachOneAnswered) {
+  fs::create_directories(Folder("app"));
+  TBookProcess book(BOOK_BINARY, Folder("app"));
+  book.Start({}, env);
+  ASSERT_NE(WaitForWindow(book, 10s), 0u);
+  FindAccessibilityBus();
+  ASSERT_FALSE(accessibilityBus.empty());
+  std::string name;
+  ASSERT_TRUE(WaitUntil([&] { return !(name = NameOf(book.Pid())).empty(); }, 10s));
+  const std::string root = "-d " + name + " -o /org/a11y/atspi/accessible/root ";
+  // The bridge serves the objects once it has connected, shortly after the window appears.
+  ASSERT_TRUE(WaitUntil([&] {
+    return Call(root + "-m org.freedesktop.DBus.Properties.Get org.a11y.atspi.Accessible Name") ==
+           "(<'Vellumark'>,)";
+  }, 5s));
+
+  const std::string children = Call(root + "-m org.a11y.atspi.Accessible.GetChildren");
+  const std::size_t pathAt = children.find("objectpath '");
+  ASSERT_NE(pathAt, std::string::npos) << children;
+  const std::size_t start = pathAt + std::strlen("objectpath '");
+  const std::string window = children.substr(start, children.find('\'', start) - start);
+  for (const std::string& object : {std::string("/org/a11y/atspi/accessible/root"), window}) {
+    SCOPED_TRACE(object);
+    EXPECT_NE(Call("-d " + name + " -o " + object +
+                   " -m org.freedesktop.DBus.Properties.GetAll org.a11y.atspi.Accessible")
+                  .find("NotSupported"),
+              std::string::npos);
+    EXPECT_TRUE(book.Running());
+  }
+  EXPECT_EQ(Call("-d " + name + " -o " + window +
+                 " -m org.freedesktop.DBus.Properties.Get org.a11y.atspi.Accessible Name"),
+            "(<'Vellumark'>,)");
   AskCopyToQuit("Kalmiq", book.Executable());
   EXPECT_EQ(book.WaitExit(5s), 0);
 }

@@ -13,6 +13,7 @@
 
 #include "BookData.h"
 #include "DataGrid.h"
+#include "DesignFont.h"
 #include "QtTestApp.h"
 #include "TextIntface.h"
 #include "UField.h"
@@ -330,6 +331,45 @@ TEST_F(DataGridTest, ARepaintAsksOnlyForVisibleCells) {
   QTest::keyClicks(grid.get(), "o");
   QApplication::processEvents();
   EXPECT_LE(table.Asked, 2);
+}
+
+// The first and last columns of a section holding ink darker than the header's face, or -1.
+std::pair<int, int> InkColumns(const QImage& image, int fromX, int toX, const QColor& face) {
+  std::pair<int, int> ink{-1, -1};
+  for (int x = fromX; x < toX; ++x)
+    for (int y = 2; y < image.height() - 2; ++y)
+      if (image.pixelColor(x, y).lightness() < face.lightness() - 64) {
+        if (ink.first < 0) ink.first = x;
+        ink.second = x;
+        break;
+      }
+  return ink;
+}
+
+TEST_F(DataGridTest, CaptionsKeepTheCellsMarginFromTheDividers) {
+  MakeGrid();
+  // The main window's font and widths for the phone columns.
+  grid->setFont(DesignFont());
+  grid->Header()->ProposeWidth(1, 67);
+  grid->Header()->ProposeWidth(2, 67);
+  // The main window's phone captions, long enough to reach a divider when unpadded.
+  for (const char* caption : {"Domestic", "Домашній"}) {
+    SCOPED_TRACE(caption);
+    grid->SetColumnCaption(ColHouse - grid->FixedCols(), caption);
+    grid->SetColumnCaption(ColWork - grid->FixedCols(), caption);
+    QApplication::processEvents();
+    const QImage shot = grid->Header()->grab().toImage();
+    const QColor face = grid->Header()->palette().color(QPalette::Button);
+    for (int section = 0; section < grid->Header()->count(); ++section) {
+      const int left = grid->Header()->sectionViewportPosition(section);
+      const int divider = left + grid->Header()->sectionSize(section) - 1;
+      const auto [first, last] = InkColumns(shot, left, divider, face);
+      ASSERT_GE(first, 0) << "section " << section;
+      // Blank columns after the previous divider and before this one.
+      EXPECT_GE(first - left, TGridHeader::CaptionMargin) << "section " << section;
+      EXPECT_GE(divider - last - 1, TGridHeader::CaptionMargin) << "section " << section;
+    }
+  }
 }
 
 }  // namespace
