@@ -529,10 +529,10 @@ TEST_F(AccessibilityTest, AllPropertiesAtOnceAreRefusedAndEachOneAnswered) {
   FindAccessibilityBus();
   ASSERT_FALSE(accessibilityBus.empty());
   std::string name;
-  ASSERT_TRUE(WaitUntil([&] { return !(name = NameOf(book.Pid())).empty(); }, 10s));
+  ASSERT_TRUE(WaitFor([&] { return !(name = NameOf(book.Pid())).empty(); }, 10s));
   const std::string root = "-d " + name + " -o /org/a11y/atspi/accessible/root ";
   // The bridge serves the objects once it has connected, shortly after the window appears.
-  ASSERT_TRUE(WaitUntil([&] {
+  ASSERT_TRUE(WaitFor([&] {
     return Call(root + "-m org.freedesktop.DBus.Properties.Get org.a11y.atspi.Accessible Name") ==
            "(<'Vellumark'>,)";
   }, 5s));
