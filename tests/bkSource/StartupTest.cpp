@@ -135,6 +135,16 @@ protected:
     return image;
   }
 
+  // Where the window lies on the screen, from the X server's own geometry.
+  QRect ScreenRect(unsigned long window) const {
+    const std::string where = Output("DISPLAY=" + server->Display() +
+                                     " xdotool getwindowgeometry --shell " + std::to_string(window));
+    int x = 0, y = 0, width = 0, height = 0;
+    std::sscanf(where.substr(where.find("X=")).c_str(), "X=%d\nY=%d\nWIDTH=%d\nHEIGHT=%d", &x, &y,
+                &width, &height);
+    return QRect(x, y, width, height);
+  }
+
   std::unique_ptr<TXvfb> server;
   std::vector<std::string> env;
 };
@@ -407,6 +417,16 @@ TEST_F(ScreenTest, MainWindowSessionAsAPersonWorksIt) {
   xdotool("key Home key Delete");  // delete the first in name order, after the question
   ASSERT_TRUE(focusDialog()) << "no question";
   shoot("session-3-delete-question");
+  {
+    // What a person sees is the screen, not the box's own picture: the box over the main
+    // window must be painted there too, not left black until something moves it.
+    const unsigned long question = WaitForDialog(book, window);
+    const QRect area = ScreenRect(question);
+    const QImage screen = Screenshot(ScreenRootWindow(server->Display()));
+    ASSERT_FALSE(area.isEmpty());
+    const int black = CountPixels(screen, area, [](QColor c) { return c.rgb() == qRgb(0, 0, 0); });
+    EXPECT_LT(black, area.width() * area.height() / 20) << "of " << area.width() * area.height();
+  }
   xdotool("key Return");
   ASSERT_TRUE(dialogClosed());
   focusMain();
