@@ -1,4 +1,4 @@
-#include "UBaseFld.h"
+#include "LocalDb/UBaseFld.h"
 
 #include <algorithm>
 #include <bit>
@@ -6,9 +6,9 @@
 #include <charconv>
 #include <cstring>
 
-#include "UCodePage1251.h"
-#include "UCoding.h"
-#include "UErrors.h"
+#include "LocalDb/UCodePage1251.h"
+#include "LocalDb/UCoding.h"
+#include "LocalDb/UErrors.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "UField.h"
+#include "LocalDb/UField.h"
 
 class TIntegerField : public TField {
 public:

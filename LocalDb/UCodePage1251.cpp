@@ -1,4 +1,4 @@
-#include "UCodePage1251.h"
+#include "LocalDb/UCodePage1251.h"
 
 #include <array>
 #include <cstdint>

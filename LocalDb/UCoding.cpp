@@ -1,4 +1,4 @@
-#include "UCoding.h"
+#include "LocalDb/UCoding.h"
 
 std::int32_t ReadInt32(const std::uint8_t* source) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(source[0]) |

@@ -1,4 +1,4 @@
-#include "UDatArr.h"
+#include "LocalDb/UDatArr.h"
 
 #include <algorithm>
 #include <bit>
@@ -6,10 +6,10 @@
 #include <cstring>
 #include <numeric>
 
-#include "UCoding.h"
-#include "UErrors.h"
-#include "UKeySort.h"
-#include "UMergeSort.h"
+#include "LocalDb/UCoding.h"
+#include "LocalDb/UErrors.h"
+#include "LocalDb/UKeySort.h"
+#include "LocalDb/UMergeSort.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "UDatFile.h"
-#include "UIndex.h"
+#include "LocalDb/UDatFile.h"
+#include "LocalDb/UIndex.h"
 
 // Allocates without zeroing: every element is written before it is read, and zeroing a block of
 // hundreds of megabytes at open would cost a whole extra pass over it.

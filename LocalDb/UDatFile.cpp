@@ -1,11 +1,11 @@
-#include "UDatFile.h"
+#include "LocalDb/UDatFile.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "UCodePage1251.h"
-#include "UCoding.h"
-#include "UErrors.h"
+#include "LocalDb/UCodePage1251.h"
+#include "LocalDb/UCoding.h"
+#include "LocalDb/UErrors.h"
 
 using namespace DatFormat;
 

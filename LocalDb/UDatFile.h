@@ -25,9 +25,9 @@
 #include <memory>
 #include <vector>
 
-#include "UDatFileFormat.h"
-#include "UFields.h"
-#include "UFile.h"
+#include "LocalDb/UDatFileFormat.h"
+#include "LocalDb/UFields.h"
+#include "LocalDb/UFile.h"
 
 struct TDatHeader {
   std::int32_t HeaderSize = 0;

@@ -1,4 +1,4 @@
-#include "UDateTime.h"
+#include "LocalDb/UDateTime.h"
 
 #include <chrono>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <ctime>
 #include <vector>
 
-#include "UErrors.h"
+#include "LocalDb/UErrors.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "UErrors.h"
+#include "LocalDb/UErrors.h"
 
 void Assert(bool condition, const std::string& message, const std::string& unit) {
   if (!condition) {

@@ -1,9 +1,9 @@
-#include "UField.h"
+#include "LocalDb/UField.h"
 
 #include <algorithm>
 
-#include "UErrors.h"
-#include "UCodePage1251.h"
+#include "LocalDb/UCodePage1251.h"
+#include "LocalDb/UErrors.h"
 
 namespace {
 

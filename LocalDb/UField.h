@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "UVariant.h"
+#include "LocalDb/UVariant.h"
 
 class TField;
 

@@ -1,7 +1,7 @@
 // The engine's own field classes, registered in the order their type identifiers were given.
 
-#include "UField.h"
-#include "UPhonFld.h"
+#include "LocalDb/UField.h"
+#include "LocalDb/UPhonFld.h"
 
 void RegisterEngineFieldClasses() {
   RegisterFieldClass(TIntegerField::StaticClass());

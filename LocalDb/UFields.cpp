@@ -1,4 +1,4 @@
-#include "UFields.h"
+#include "LocalDb/UFields.h"
 
 #include <algorithm>
 #include <cstring>

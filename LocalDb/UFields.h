@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "UField.h"
+#include "LocalDb/UField.h"
 
 class TFields {
 public:

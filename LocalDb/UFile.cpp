@@ -1,6 +1,6 @@
-#include "UFile.h"
+#include "LocalDb/UFile.h"
 
-#include "UErrors.h"
+#include "LocalDb/UErrors.h"
 
 void TFile::CheckOpen() const {
   if (!IsOpen()) throw EGeneral("Недопустимая операция при закрытом файле");

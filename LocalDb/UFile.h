@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "UFileSystem.h"
+#include "LocalDb/UFileSystem.h"
 
 class TFile {
 public:

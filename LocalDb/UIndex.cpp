@@ -1,8 +1,8 @@
-#include "UIndex.h"
+#include "LocalDb/UIndex.h"
 
 #include <cstring>
 
-#include "UErrors.h"
+#include "LocalDb/UErrors.h"
 
 TIndex::TIndex(TFields* fields, const std::string& name, TField* field) : field_(field) {
   if (fields == nullptr) throw EGeneral("Не определен объект полей");

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "UFields.h"
+#include "LocalDb/UFields.h"
 
 class TIndex {
 public:

@@ -1,4 +1,4 @@
-#include "UKeySort.h"
+#include "LocalDb/UKeySort.h"
 
 #include <algorithm>
 #include <cstring>

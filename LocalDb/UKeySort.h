@@ -10,7 +10,7 @@
 #include <functional>
 #include <vector>
 
-#include "UIndex.h"
+#include "LocalDb/UIndex.h"
 
 // The element numbers 0 .. count - 1 in the index's order; false (order untouched) when the
 // index has no sort keys. image(i) is the record image of element i.

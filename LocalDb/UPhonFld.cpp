@@ -1,4 +1,4 @@
-#include "UPhonFld.h"
+#include "LocalDb/UPhonFld.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // Searching stores search texts unchanged (SetFromVariant and SetFromString are the string
 // field's): callers pass text that ExtractPhone has already reduced.
 
-#include "UBaseFld.h"
+#include "LocalDb/UBaseFld.h"
 
 class TPhoneField : public TStringField {
 public:

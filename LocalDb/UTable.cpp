@@ -1,9 +1,9 @@
-#include "UTable.h"
+#include "LocalDb/UTable.h"
 
 #include <algorithm>
 
-#include "UCodePage1251.h"
-#include "UErrors.h"
+#include "LocalDb/UCodePage1251.h"
+#include "LocalDb/UErrors.h"
 
 void TTable::CheckTableOpen() const {
   if (state_ == TTableState::Closed) throw EGeneral("Недопустимая операция при закрытой таблице");

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "UDatArr.h"
+#include "LocalDb/UDatArr.h"
 
 enum class TTableState { Closed, Browse, Edit, Insert };
 

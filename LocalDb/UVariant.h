@@ -6,7 +6,7 @@
 #include <string>
 #include <variant>
 
-#include "UDateTime.h"
+#include "LocalDb/UDateTime.h"
 
 // A date-time in a variant; a distinct type so that it is never mistaken for a plain number.
 struct TVariantDate {

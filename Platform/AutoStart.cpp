@@ -1,10 +1,10 @@
-#include "AutoStart.h"
+#include "Platform/AutoStart.h"
 
 #include <filesystem>
 #include <system_error>
 
-#include "DesktopEntry.h"
-#include "UserFolders.h"
+#include "Platform/DesktopEntry.h"
+#include "Platform/UserFolders.h"
 
 namespace {
 

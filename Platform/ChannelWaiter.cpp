@@ -1,4 +1,4 @@
-#include "ChannelWaiter.h"
+#include "Platform/ChannelWaiter.h"
 
 #include <cerrno>
 

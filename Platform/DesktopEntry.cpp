@@ -1,4 +1,4 @@
-#include "DesktopEntry.h"
+#include "Platform/DesktopEntry.h"
 
 #include <filesystem>
 #include <fstream>

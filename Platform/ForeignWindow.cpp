@@ -1,4 +1,4 @@
-#include "ForeignWindow.h"
+#include "Platform/ForeignWindow.h"
 
 #include <X11/Xlib.h>
 

@@ -1,4 +1,4 @@
-#include "InputFile.h"
+#include "Platform/InputFile.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "LocaleCharset.h"
+#include "Platform/LocaleCharset.h"
 
 #include <langinfo.h>
 #include <locale.h>

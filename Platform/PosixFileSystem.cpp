@@ -1,4 +1,4 @@
-#include "PosixFileSystem.h"
+#include "Platform/PosixFileSystem.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -9,7 +9,7 @@
 
 #include <functional>
 
-#include "UFileSystem.h"
+#include "LocalDb/UFileSystem.h"
 
 // The steps of making a new file, in their order.
 enum class TCreationStep { TemporaryMade, ContentWritten, ContentFlushed, Locked, Placed, FolderFlushed };

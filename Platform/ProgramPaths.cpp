@@ -1,4 +1,4 @@
-#include "ProgramPaths.h"
+#include "Platform/ProgramPaths.h"
 
 #include <filesystem>
 

@@ -1,4 +1,4 @@
-#include "ReplacementFile.h"
+#include "Platform/ReplacementFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

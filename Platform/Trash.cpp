@@ -1,4 +1,4 @@
-#include "Trash.h"
+#include "Platform/Trash.h"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -10,8 +10,8 @@
 #include <optional>
 #include <system_error>
 
-#include "UDateTime.h"
-#include "UserFolders.h"
+#include "LocalDb/UDateTime.h"
+#include "Platform/UserFolders.h"
 
 namespace fs = std::filesystem;
 

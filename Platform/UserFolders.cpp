@@ -1,4 +1,4 @@
-#include "UserFolders.h"
+#include "Platform/UserFolders.h"
 
 #include <cstdlib>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "UserObjects.h"
+#include "Platform/UserObjects.h"
 
 #include <cerrno>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "UserRegistry.h"
+#include "Platform/UserRegistry.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -9,9 +9,9 @@
 
 #include <strings.h>
 
-#include "InputFile.h"
-#include "ReplacementFile.h"
-#include "UserFolders.h"
+#include "Platform/InputFile.h"
+#include "Platform/ReplacementFile.h"
+#include "Platform/UserFolders.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "XkbKeymap.h"
+#include "Platform/XkbKeymap.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>

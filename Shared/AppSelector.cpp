@@ -1,13 +1,13 @@
-#include "AppSelector.h"
+#include "Shared/AppSelector.h"
 
 #include <cstdio>
 
 #include <QString>
 
-#include "ForeignWindow.h"
-#include "Hash.h"
-#include "UCodePage1251.h"
-#include "UserObjects.h"
+#include "LocalDb/UCodePage1251.h"
+#include "Platform/ForeignWindow.h"
+#include "Platform/UserObjects.h"
+#include "Shared/Hash.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include <string>
 #include <thread>
 
-#include "ChannelWaiter.h"
+#include "Platform/ChannelWaiter.h"
 
 class TNamedListener;
 class TNamedLock;

@@ -1,11 +1,11 @@
-#include "DeskLink.h"
+#include "Shared/DeskLink.h"
 
 #include <filesystem>
 #include <system_error>
 
-#include "AutoStart.h"
-#include "DesktopEntry.h"
-#include "UserFolders.h"
+#include "Platform/AutoStart.h"
+#include "Platform/DesktopEntry.h"
+#include "Platform/UserFolders.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Gradient.h"
+#include "Shared/Gradient.h"
 
 #include <QGuiApplication>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "Hash.h"
+#include "Shared/Hash.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "IndexedFormat.h"
+#include "Shared/IndexedFormat.h"
 
 #include <cctype>
 
-#include "UErrors.h"
+#include "LocalDb/UErrors.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Names.h"
+#include "Shared/Names.h"
 
 std::string UnscrambleAddress(std::span<const std::uint8_t> bytes) {
   std::string address;

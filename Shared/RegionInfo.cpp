@@ -1,10 +1,10 @@
-#include "RegionInfo.h"
+#include "Shared/RegionInfo.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 
-#include "LocaleCharset.h"
+#include "Platform/LocaleCharset.h"
 
 namespace {
 

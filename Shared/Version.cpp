@@ -1,4 +1,4 @@
-#include "Version.h"
+#include "Shared/Version.h"
 
 #include <elf.h>
 

@@ -1,4 +1,4 @@
-#include "BareWork.h"
+#include "bench/BareWork.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

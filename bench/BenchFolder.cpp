@@ -1,4 +1,4 @@
-#include "BenchFolder.h"
+#include "bench/BenchFolder.h"
 
 #include <sys/vfs.h>
 #include <unistd.h>

@@ -32,16 +32,16 @@
 #include <string>
 #include <vector>
 
-#include "BenchFolder.h"
-#include "BenchReport.h"
-#include "BookData.h"
-#include "ContactGenerator.h"
-#include "CsvFormat.h"
-#include "SqliteContacts.h"
-#include "TextIntface.h"
-#include "TypedTexts.h"
-#include "UTable.h"
-#include "UserCollation.h"
+#include "LocalDb/UTable.h"
+#include "bench/BenchFolder.h"
+#include "bench/BenchReport.h"
+#include "bench/ContactGenerator.h"
+#include "bench/SqliteContacts.h"
+#include "bench/TypedTexts.h"
+#include "bkSource/BookData.h"
+#include "bkSource/CsvFormat.h"
+#include "bkSource/TextIntface.h"
+#include "bkSource/UserCollation.h"
 
 namespace fs = std::filesystem;
 

@@ -1,4 +1,4 @@
-#include "ContactGenerator.h"
+#include "bench/ContactGenerator.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,8 +7,8 @@
 #include <memory>
 #include <stdexcept>
 
-#include "UFileSystem.h"
-#include "UDatFile.h"
+#include "LocalDb/UDatFile.h"
+#include "LocalDb/UFileSystem.h"
 
 namespace {
 

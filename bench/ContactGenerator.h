@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "ContactSchema.h"
-#include "UDateTime.h"
-#include "UTable.h"
+#include "LocalDb/UDateTime.h"
+#include "LocalDb/UTable.h"
+#include "tests/LocalDb/ContactSchema.h"
 
 struct TContact {
   std::string name;

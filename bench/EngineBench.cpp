@@ -28,14 +28,14 @@
 #include <string>
 #include <vector>
 
-#include "BareWork.h"
-#include "BenchFolder.h"
-#include "BenchReport.h"
-#include "ContactGenerator.h"
-#include "SqliteContacts.h"
-#include "SyncCounter.h"
-#include "UIndex.h"
-#include "UTable.h"
+#include "LocalDb/UIndex.h"
+#include "LocalDb/UTable.h"
+#include "bench/BareWork.h"
+#include "bench/BenchFolder.h"
+#include "bench/BenchReport.h"
+#include "bench/ContactGenerator.h"
+#include "bench/SqliteContacts.h"
+#include "bench/SyncCounter.h"
 
 namespace {
 

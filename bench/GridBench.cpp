@@ -34,17 +34,17 @@
 #include <string>
 #include <vector>
 
-#include "BenchFolder.h"
-#include "BenchReport.h"
-#include "BookData.h"
-#include "ContactGenerator.h"
-#include "DataGrid.h"
-#include "DesignFont.h"
-#include "TextConst.h"
-#include "TextIntface.h"
-#include "TypedTexts.h"
-#include "UField.h"
-#include "UserCollation.h"
+#include "LocalDb/UField.h"
+#include "Tools/LocalDbCtrls/DataGrid.h"
+#include "Tools/Service/DesignFont.h"
+#include "bench/BenchFolder.h"
+#include "bench/BenchReport.h"
+#include "bench/ContactGenerator.h"
+#include "bench/TypedTexts.h"
+#include "bkSource/BookData.h"
+#include "bkSource/TextConst.h"
+#include "bkSource/TextIntface.h"
+#include "bkSource/UserCollation.h"
 
 namespace fs = std::filesystem;
 

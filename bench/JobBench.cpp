@@ -14,13 +14,13 @@
 
 #include <QApplication>
 
-#include "BenchFolder.h"
-#include "BookDataOpen.h"
-#include "ContactGenerator.h"
-#include "EximRep.h"
-#include "Print.h"
-#include "TextIntface.h"
-#include "UField.h"
+#include "LocalDb/UField.h"
+#include "Tools/LocalDbInOut/Print.h"
+#include "bench/BenchFolder.h"
+#include "bench/ContactGenerator.h"
+#include "bkSource/BookDataOpen.h"
+#include "bkSource/EximRep.h"
+#include "bkSource/TextIntface.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;

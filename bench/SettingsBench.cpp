@@ -22,11 +22,11 @@
 #include <string_view>
 #include <vector>
 
-#include "BaseOptions.h"
-#include "BenchFolder.h"
-#include "BenchReport.h"
-#include "CfgParams.h"
-#include "UCodePage1251.h"
+#include "LocalDb/UCodePage1251.h"
+#include "Tools/CfgFile/BaseOptions.h"
+#include "Tools/CfgFile/CfgParams.h"
+#include "bench/BenchFolder.h"
+#include "bench/BenchReport.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;

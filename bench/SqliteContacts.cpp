@@ -1,4 +1,4 @@
-#include "SqliteContacts.h"
+#include "bench/SqliteContacts.h"
 
 #include <sqlite3.h>
 

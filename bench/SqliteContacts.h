@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ContactGenerator.h"
+#include "bench/ContactGenerator.h"
 
 struct sqlite3;
 struct sqlite3_stmt;

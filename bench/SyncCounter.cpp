@@ -1,4 +1,4 @@
-#include "SyncCounter.h"
+#include "bench/SyncCounter.h"
 
 #include <sys/syscall.h>
 #include <unistd.h>

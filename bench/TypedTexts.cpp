@@ -1,4 +1,4 @@
-#include "TypedTexts.h"
+#include "bench/TypedTexts.h"
 
 #include <cstdio>
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ContactGenerator.h"
+#include "bench/ContactGenerator.h"
 
 // The first n characters of a UTF-8 text.
 std::string FirstCharacters(const std::string& text, std::size_t n);

@@ -21,16 +21,16 @@
 #include <string>
 #include <vector>
 
-#include "AboutForm.h"
-#include "BenchFolder.h"
-#include "BenchReport.h"
-#include "BookData.h"
-#include "ContactGenerator.h"
-#include "EditForm.h"
-#include "MainForm.h"
-#include "Options.h"
-#include "TextIntface.h"
-#include "UField.h"
+#include "LocalDb/UField.h"
+#include "bench/BenchFolder.h"
+#include "bench/BenchReport.h"
+#include "bench/ContactGenerator.h"
+#include "bkSource/AboutForm.h"
+#include "bkSource/BookData.h"
+#include "bkSource/EditForm.h"
+#include "bkSource/MainForm.h"
+#include "bkSource/Options.h"
+#include "bkSource/TextIntface.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;

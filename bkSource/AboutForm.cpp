@@ -1,4 +1,4 @@
-#include "AboutForm.h"
+#include "bkSource/AboutForm.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -6,17 +6,17 @@
 #include <QPushButton>
 #include <memory>
 
-#include "CardinalDate.h"
-#include "Contacts.h"
-#include "DesignFont.h"
-#include "GlassGradient.h"
-#include "MessageBoxForm.h"
-#include "Options.h"
-#include "ProgramPaths.h"
-#include "TextIntface.h"
-#include "UErrors.h"
-#include "Version.h"
-#include "VersionTest.h"
+#include "LocalDb/UErrors.h"
+#include "Platform/ProgramPaths.h"
+#include "Shared/Version.h"
+#include "Tools/CfgFile/CardinalDate.h"
+#include "Tools/Service/DesignFont.h"
+#include "Tools/Service/GlassGradient.h"
+#include "Tools/Service/VersionTest.h"
+#include "bkSource/Contacts.h"
+#include "bkSource/MessageBoxForm.h"
+#include "bkSource/Options.h"
+#include "bkSource/TextIntface.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "AccessibilityBus.h"
+#include "bkSource/AccessibilityBus.h"
 
 #include <QAccessible>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
-#include "AutoRun.h"
+#include "bkSource/AutoRun.h"
 
-#include "AutoStart.h"
+#include "Platform/AutoStart.h"
 
 std::string AutoRunCommand(const std::string& executablePath) {
   return QuoteExecArgument(executablePath) + " " + ReminderArgument;

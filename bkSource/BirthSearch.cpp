@@ -1,4 +1,4 @@
-#include "BirthSearch.h"
+#include "bkSource/BirthSearch.h"
 
 #include <algorithm>
 #include <charconv>

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "UDateTime.h"
+#include "LocalDb/UDateTime.h"
 
 enum class TBirthOrder { ByDay, ByMonth, ByYear };
 

@@ -1,8 +1,8 @@
-#include "BirthdayIndexes.h"
+#include "bkSource/BirthdayIndexes.h"
 
 #include <tuple>
 
-#include "UBaseFld.h"
+#include "LocalDb/UBaseFld.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // - TMonthDateIndex: month, then day, then year (the order of the reminders);
 // - TDayDateIndex: day, then month, then year.
 
-#include "UIndex.h"
+#include "LocalDb/UIndex.h"
 
 class TMonthDateIndex : public TIndex {
 public:

@@ -1,11 +1,11 @@
-#include "BookData.h"
+#include "bkSource/BookData.h"
 
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
 
-#include "BirthSearch.h"
-#include "TextIntface.h"
+#include "bkSource/BirthSearch.h"
+#include "bkSource/TextIntface.h"
 
 namespace fs = std::filesystem;
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "TableBook.h"
+#include "bkSource/TableBook.h"
 
 struct TContactTexts {
   std::string Name;

@@ -1,10 +1,10 @@
-#include "BookDataOpen.h"
+#include "bkSource/BookDataOpen.h"
 
 #include <exception>
 #include <thread>
 
-#include "MessageBoxForm.h"
-#include "TextIntface.h"
+#include "bkSource/MessageBoxForm.h"
+#include "bkSource/TextIntface.h"
 
 std::unique_ptr<TBook> Book;
 

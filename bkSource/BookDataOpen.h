@@ -10,7 +10,7 @@
 #include <chrono>
 #include <memory>
 
-#include "BookData.h"
+#include "bkSource/BookData.h"
 
 enum class TRunMode { NormalStart, ReminderStart };
 

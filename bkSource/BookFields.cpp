@@ -1,10 +1,10 @@
-#include "BookFields.h"
+#include "bkSource/BookFields.h"
 
 #include <cstring>
 
-#include "TextIntface.h"
-#include "UErrors.h"
-#include "UserCollation.h"
+#include "LocalDb/UErrors.h"
+#include "bkSource/TextIntface.h"
+#include "bkSource/UserCollation.h"
 
 namespace {
 

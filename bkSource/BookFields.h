@@ -7,7 +7,7 @@
 // Neither is registered: both pass the registry test through their registered ancestors, and a
 // file opened without a field set gives them as their plain ancestors.
 
-#include "UBaseFld.h"
+#include "LocalDb/UBaseFld.h"
 
 class TCompareStringField : public TStringField {
 public:

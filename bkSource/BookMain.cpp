@@ -1,25 +1,25 @@
-#include "BookMain.h"
+#include "bkSource/BookMain.h"
 
 #include <string>
 #include <vector>
 
-#include "AboutForm.h"
-#include "AccessibilityBus.h"
-#include "AppSelector.h"
-#include "AutoRun.h"
-#include "BookDataOpen.h"
-#include "EditForm.h"
-#include "Exceptions.h"
-#include "InstanceHost.h"
-#include "Keyboard.h"
-#include "MainForm.h"
-#include "MessageBoxForm.h"
-#include "Options.h"
-#include "Print.h"
-#include "ProgramPaths.h"
-#include "QtLanguage.h"
-#include "TextIntface.h"
-#include "UField.h"
+#include "LocalDb/UField.h"
+#include "Platform/ProgramPaths.h"
+#include "Shared/AppSelector.h"
+#include "Tools/LocalDbInOut/Print.h"
+#include "bkSource/AboutForm.h"
+#include "bkSource/AccessibilityBus.h"
+#include "bkSource/AutoRun.h"
+#include "bkSource/BookDataOpen.h"
+#include "bkSource/EditForm.h"
+#include "bkSource/Exceptions.h"
+#include "bkSource/InstanceHost.h"
+#include "bkSource/Keyboard.h"
+#include "bkSource/MainForm.h"
+#include "bkSource/MessageBoxForm.h"
+#include "bkSource/Options.h"
+#include "bkSource/QtLanguage.h"
+#include "bkSource/TextIntface.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "Contacts.h"
+#include "bkSource/Contacts.h"
 
 #include <QDesktopServices>
 #include <QString>
 #include <QUrl>
 
-#include "TextIntface.h"
+#include "bkSource/TextIntface.h"
 
 namespace {
 

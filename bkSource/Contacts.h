@@ -11,7 +11,7 @@
 #include <span>
 #include <string>
 
-#include "Names.h"
+#include "Shared/Names.h"
 
 // Our support mailbox, scrambled.
 inline constexpr auto SupportMailAddress = ScrambleAddress("support@vellumark.example");

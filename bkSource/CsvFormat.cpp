@@ -1,7 +1,7 @@
-#include "CsvFormat.h"
+#include "bkSource/CsvFormat.h"
 
-#include "TextIntface.h"
-#include "UCodePage1251.h"
+#include "LocalDb/UCodePage1251.h"
+#include "bkSource/TextIntface.h"
 
 namespace {
 

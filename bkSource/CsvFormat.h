@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "BookData.h"
+#include "bkSource/BookData.h"
 
 // In a note, every line break (CR LF, a bare LF or a bare CR) is written as " ~ ", so that a
 // value never spans lines; decoding turns " ~ " back into CR LF.

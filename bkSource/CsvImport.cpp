@@ -1,6 +1,6 @@
-#include "CsvImport.h"
+#include "bkSource/CsvImport.h"
 
-#include "CsvFormat.h"
+#include "bkSource/CsvFormat.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 
 #include <functional>
 
-#include "BookData.h"
-#include "CsvReader.h"
+#include "bkSource/BookData.h"
+#include "bkSource/CsvReader.h"
 
 struct TCsvImportCounts {
   int Added = 0;

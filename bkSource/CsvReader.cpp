@@ -1,13 +1,13 @@
-#include "CsvReader.h"
+#include "bkSource/CsvReader.h"
 
 #include <unicode/utf8.h>
 
 #include <cstdint>
 #include <string_view>
 
-#include "TextIntface.h"
-#include "UCodePage1251.h"
-#include "UErrors.h"
+#include "LocalDb/UCodePage1251.h"
+#include "LocalDb/UErrors.h"
+#include "bkSource/TextIntface.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "InputFile.h"
+#include "Platform/InputFile.h"
 
 struct TCsvLine {
   int Number = 0;  // the first line of the file is 1

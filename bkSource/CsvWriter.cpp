@@ -1,8 +1,8 @@
-#include "CsvWriter.h"
+#include "bkSource/CsvWriter.h"
 
-#include "CsvFormat.h"
-#include "TextIntface.h"
-#include "UErrors.h"
+#include "LocalDb/UErrors.h"
+#include "bkSource/CsvFormat.h"
+#include "bkSource/TextIntface.h"
 
 namespace {
 

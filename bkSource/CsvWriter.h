@@ -9,8 +9,8 @@
 
 #include <string>
 
-#include "BookData.h"
-#include "ReplacementFile.h"
+#include "Platform/ReplacementFile.h"
+#include "bkSource/BookData.h"
 
 class TCsvWriter {
 public:

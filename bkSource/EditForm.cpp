@@ -1,4 +1,4 @@
-#include "EditForm.h"
+#include "bkSource/EditForm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -14,13 +14,13 @@
 #include <QSignalBlocker>
 #include <memory>
 
-#include "DateEdit.h"
-#include "DesignFont.h"
-#include "GlassGradient.h"
-#include "IntEdit.h"
-#include "Options.h"
-#include "PhoneEdit.h"
-#include "TextIntface.h"
+#include "Tools/LocalDbCtrls/DateEdit.h"
+#include "Tools/LocalDbCtrls/IntEdit.h"
+#include "Tools/LocalDbCtrls/PhoneEdit.h"
+#include "Tools/Service/DesignFont.h"
+#include "Tools/Service/GlassGradient.h"
+#include "bkSource/Options.h"
+#include "bkSource/TextIntface.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Exceptions.h"
+#include "bkSource/Exceptions.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -8,8 +8,8 @@
 
 #include <cxxabi.h>
 
-#include "MessageBoxForm.h"
-#include "TextIntface.h"
+#include "bkSource/MessageBoxForm.h"
+#include "bkSource/TextIntface.h"
 
 namespace {
 

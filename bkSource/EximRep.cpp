@@ -1,4 +1,4 @@
-#include "EximRep.h"
+#include "bkSource/EximRep.h"
 
 #include <filesystem>
 #include <memory>
@@ -6,12 +6,12 @@
 #include <QFontMetrics>
 #include <QLabel>
 
-#include "CsvFormat.h"
-#include "MessageBoxForm.h"
-#include "Print.h"
-#include "StringUtils.h"
-#include "TextIntface.h"
-#include "UErrors.h"
+#include "LocalDb/UErrors.h"
+#include "Tools/LocalDbInOut/Print.h"
+#include "Tools/Service/StringUtils.h"
+#include "bkSource/CsvFormat.h"
+#include "bkSource/MessageBoxForm.h"
+#include "bkSource/TextIntface.h"
 
 namespace {
 

@@ -20,9 +20,9 @@
 #include <memory>
 #include <string>
 
-#include "CsvImport.h"
-#include "CsvWriter.h"
-#include "InOut.h"
+#include "bkSource/CsvImport.h"
+#include "bkSource/CsvWriter.h"
+#include "bkSource/InOut.h"
 
 class TCsvExport : public TExport {
 public:

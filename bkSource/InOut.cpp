@@ -1,4 +1,4 @@
-#include "InOut.h"
+#include "bkSource/InOut.h"
 
 #include <filesystem>
 #include <memory>
@@ -8,12 +8,12 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
-#include "BookDataOpen.h"
-#include "MessageBoxForm.h"
-#include "NormalCursor.h"
-#include "ProgramPaths.h"
-#include "TextIntface.h"
-#include "UErrors.h"
+#include "LocalDb/UErrors.h"
+#include "Platform/ProgramPaths.h"
+#include "bkSource/BookDataOpen.h"
+#include "bkSource/MessageBoxForm.h"
+#include "bkSource/NormalCursor.h"
+#include "bkSource/TextIntface.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <optional>
 #include <string>
 
-#include "BookData.h"
+#include "bkSource/BookData.h"
 
 // What a job asks of a file dialog. Filter is "description|pattern", as the texts give it.
 struct TFileRequest {

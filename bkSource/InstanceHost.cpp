@@ -1,4 +1,4 @@
-#include "InstanceHost.h"
+#include "bkSource/InstanceHost.h"
 
 #include <atomic>
 #include <memory>
@@ -6,7 +6,7 @@
 #include <QApplication>
 #include <QWidget>
 
-#include "MessageBoxForm.h"
+#include "bkSource/MessageBoxForm.h"
 
 namespace {
 

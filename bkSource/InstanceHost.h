@@ -7,7 +7,7 @@
 // - quit: end every running event loop without the windows' closing steps, and remember it, so
 //   that a reminder start shows no further reminders.
 
-#include "AppSelector.h"
+#include "Shared/AppSelector.h"
 
 class QWidget;
 

@@ -1,11 +1,11 @@
-#include "Keyboard.h"
+#include "bkSource/Keyboard.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <string_view>
 
-#include "XkbKeymap.h"
+#include "Platform/XkbKeymap.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "MainForm.h"
+#include "bkSource/MainForm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -12,24 +12,24 @@
 #include <QStyleOption>
 #include <QTimer>
 
-#include "AboutForm.h"
-#include "BookData.h"
-#include "Contacts.h"
-#include "DateEdit.h"
-#include "DesignFont.h"
-#include "EditForm.h"
-#include "EximRep.h"
-#include "Keyboard.h"
-#include "LocalDbEdit.h"
-#include "MessageBoxForm.h"
-#include "Names.h"
-#include "Options.h"
-#include "PhoneEdit.h"
-#include "Print.h"
-#include "QtLanguage.h"
-#include "RegionInfo.h"
-#include "StringUtils.h"
-#include "TextIntface.h"
+#include "Shared/Names.h"
+#include "Shared/RegionInfo.h"
+#include "Tools/LocalDbCtrls/DateEdit.h"
+#include "Tools/LocalDbCtrls/LocalDbEdit.h"
+#include "Tools/LocalDbCtrls/PhoneEdit.h"
+#include "Tools/LocalDbInOut/Print.h"
+#include "Tools/Service/DesignFont.h"
+#include "Tools/Service/StringUtils.h"
+#include "bkSource/AboutForm.h"
+#include "bkSource/BookData.h"
+#include "bkSource/Contacts.h"
+#include "bkSource/EditForm.h"
+#include "bkSource/EximRep.h"
+#include "bkSource/Keyboard.h"
+#include "bkSource/MessageBoxForm.h"
+#include "bkSource/Options.h"
+#include "bkSource/QtLanguage.h"
+#include "bkSource/TextIntface.h"
 
 namespace {
 

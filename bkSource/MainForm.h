@@ -25,7 +25,7 @@
 
 #include <QWidget>
 
-#include "DataGrid.h"
+#include "Tools/LocalDbCtrls/DataGrid.h"
 
 class QAction;
 class QMenu;

@@ -1,4 +1,4 @@
-#include "MessageBoxForm.h"
+#include "bkSource/MessageBoxForm.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -10,11 +10,11 @@
 #include <QScreen>
 #include <QStyle>
 
-#include "DesignFont.h"
-#include "GlassGradient.h"
-#include "Gradient.h"
-#include "NormalCursor.h"
-#include "RosesPicture.h"
+#include "Shared/Gradient.h"
+#include "Tools/Service/DesignFont.h"
+#include "Tools/Service/GlassGradient.h"
+#include "bkSource/NormalCursor.h"
+#include "bkSource/RosesPicture.h"
 
 namespace {
 

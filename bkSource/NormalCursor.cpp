@@ -1,4 +1,4 @@
-#include "NormalCursor.h"
+#include "bkSource/NormalCursor.h"
 
 #include <QApplication>
 

@@ -1,12 +1,12 @@
-#include "Options.h"
+#include "bkSource/Options.h"
 
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 
-#include "CardinalDate.h"
-#include "Names.h"
-#include "UErrors.h"
+#include "LocalDb/UErrors.h"
+#include "Shared/Names.h"
+#include "Tools/CfgFile/CardinalDate.h"
 
 std::unique_ptr<TProgOptions> ProgOptions;
 

@@ -19,9 +19,9 @@
 #include <memory>
 #include <string>
 
-#include "BaseOptions.h"
-#include "CfgParams.h"
-#include "UDateTime.h"
+#include "LocalDb/UDateTime.h"
+#include "Tools/CfgFile/BaseOptions.h"
+#include "Tools/CfgFile/CfgParams.h"
 
 class TProgOptions : public TCfgOptions {
 public:

@@ -1,4 +1,4 @@
-#include "QtLanguage.h"
+#include "bkSource/QtLanguage.h"
 
 #include <memory>
 
@@ -6,7 +6,7 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
-#include "Names.h"
+#include "Shared/Names.h"
 
 namespace {
 

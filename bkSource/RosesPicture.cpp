@@ -1,4 +1,4 @@
-#include "RosesPicture.h"
+#include "bkSource/RosesPicture.h"
 
 #include <QPainter>
 #include <QPainterPath>

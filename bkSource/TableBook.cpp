@@ -1,4 +1,4 @@
-#include "TableBook.h"
+#include "bkSource/TableBook.h"
 
 TTableBook::TTableBook(TFileSystem& fileSystem) : TTable(fileSystem) {
   ID.SetName("ID");

@@ -6,10 +6,10 @@
 //
 // Opening lists the eight indexes anew and makes the name order active.
 
-#include "BirthdayIndexes.h"
-#include "BookFields.h"
-#include "UPhonFld.h"
-#include "UTable.h"
+#include "LocalDb/UPhonFld.h"
+#include "LocalDb/UTable.h"
+#include "bkSource/BirthdayIndexes.h"
+#include "bkSource/BookFields.h"
 
 class TTableBook : public TTable {
 public:

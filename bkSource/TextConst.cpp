@@ -1,4 +1,4 @@
-#include "TextConst.h"
+#include "bkSource/TextConst.h"
 
 TFormatSettings LanguageFormat(const std::array<std::string, 12>& longMonthNames) {
   TFormatSettings format;

@@ -11,7 +11,7 @@
 #include <array>
 #include <string>
 
-#include "UDateTime.h"
+#include "LocalDb/UDateTime.h"
 
 struct TTextRecord {
   // Start-up and message boxes.

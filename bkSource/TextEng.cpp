@@ -1,5 +1,5 @@
 // The English texts and date settings.
-#include "TextConst.h"
+#include "bkSource/TextConst.h"
 
 const TTextRecord& TextEng() {
   static const TTextRecord texts{

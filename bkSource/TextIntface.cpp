@@ -1,9 +1,9 @@
-#include "TextIntface.h"
+#include "bkSource/TextIntface.h"
 
 #include <array>
 
-#include "Names.h"
-#include "UErrors.h"
+#include "LocalDb/UErrors.h"
+#include "Shared/Names.h"
 
 namespace {
 

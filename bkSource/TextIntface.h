@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "IndexedFormat.h"
-#include "TextConst.h"
-#include "UDateTime.h"
+#include "LocalDb/UDateTime.h"
+#include "Shared/IndexedFormat.h"
+#include "bkSource/TextConst.h"
 
 const TTextRecord& CurrentTexts();
 const TFormatSettings& CurrentFormat();

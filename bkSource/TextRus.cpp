@@ -1,5 +1,5 @@
 // The Russian texts and date settings; month names in the genitive, as a date reads them.
-#include "TextConst.h"
+#include "bkSource/TextConst.h"
 
 const TTextRecord& TextRus() {
   static const TTextRecord texts{

@@ -1,5 +1,5 @@
 // The Ukrainian texts and date settings; month names in the genitive, as a date reads them.
-#include "TextConst.h"
+#include "bkSource/TextConst.h"
 
 const TTextRecord& TextUkr() {
   static const TTextRecord texts{

@@ -1,4 +1,4 @@
-#include "UserCollation.h"
+#include "bkSource/UserCollation.h"
 
 #include <unicode/ucol.h>
 
@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "UCodePage1251.h"
-#include "UErrors.h"
+#include "LocalDb/UCodePage1251.h"
+#include "LocalDb/UErrors.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The contact list program.
 
-#include "BookMain.h"
+#include "bkSource/BookMain.h"
 
 int main(int argc, char** argv) { return BookMain(argc, argv); }

@@ -1,4 +1,4 @@
-#include "BookCtl.h"
+#include "bookctl/BookCtl.h"
 
 #include <filesystem>
 #include <functional>
@@ -6,15 +6,15 @@
 #include <ostream>
 #include <stdexcept>
 
-#include "BookData.h"
-#include "CsvFormat.h"
-#include "CsvImport.h"
-#include "CsvWriter.h"
-#include "Names.h"
-#include "Options.h"
-#include "ProgramPaths.h"
-#include "TextIntface.h"
-#include "UErrors.h"
+#include "LocalDb/UErrors.h"
+#include "Platform/ProgramPaths.h"
+#include "Shared/Names.h"
+#include "bkSource/BookData.h"
+#include "bkSource/CsvFormat.h"
+#include "bkSource/CsvImport.h"
+#include "bkSource/CsvWriter.h"
+#include "bkSource/Options.h"
+#include "bkSource/TextIntface.h"
 
 const char* const UsageText =
     "Usage: bookctl [--data FILE] [--lang eng|ukr|rus] COMMAND ...\n"

@@ -1,7 +1,7 @@
 #include <iostream>
 
-#include "BookCtl.h"
-#include "UField.h"
+#include "LocalDb/UField.h"
+#include "bookctl/BookCtl.h"
 
 int main(int argc, char* argv[]) {
   RegisterEngineFieldClasses();

@@ -11,8 +11,8 @@
 #include <fstream>
 #include <string>
 
-#include "DataFileProbe.h"
-#include "UField.h"
+#include "LocalDb/UField.h"
+#include "tests/LocalDb/DataFileProbe.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Confirm.h"
+#include "installer/Confirm.h"
 
 #include <filesystem>
 #include <memory>
@@ -7,11 +7,11 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "DesignFont.h"
-#include "GlassGradient.h"
-#include "GlassStrip.h"
-#include "StringUtils.h"
-#include "UErrors.h"
+#include "LocalDb/UErrors.h"
+#include "Tools/Service/DesignFont.h"
+#include "Tools/Service/GlassGradient.h"
+#include "Tools/Service/GlassStrip.h"
+#include "Tools/Service/StringUtils.h"
 
 namespace Setup {
 

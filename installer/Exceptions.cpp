@@ -1,8 +1,8 @@
-#include "Exceptions.h"
+#include "installer/Exceptions.h"
 
 #include <QLabel>
 
-#include "FailureApplication.h"
+#include "Tools/Service/FailureApplication.h"
 
 namespace Setup {
 

@@ -1,4 +1,4 @@
-#include "Exec.h"
+#include "installer/Exec.h"
 
 #include <QProcess>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "FolderFailureText.h"
+#include "installer/FolderFailureText.h"
 
 #include <cerrno>
 

@@ -1,4 +1,4 @@
-#include "FreeSpace.h"
+#include "installer/FreeSpace.h"
 
 #include <sys/statvfs.h>
 

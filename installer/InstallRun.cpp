@@ -1,18 +1,18 @@
-#include "InstallRun.h"
+#include "installer/InstallRun.h"
 
 #include <exception>
 #include <utility>
 #include <vector>
 
-#include "DeskLink.h"
-#include "FolderFailureText.h"
-#include "InstallSystem.h"
-#include "Names.h"
-#include "ProgramPaths.h"
-#include "Resources.h"
-#include "UErrors.h"
-#include "UninstallEntry.h"
-#include "Version.h"
+#include "LocalDb/UErrors.h"
+#include "Platform/ProgramPaths.h"
+#include "Shared/DeskLink.h"
+#include "Shared/Names.h"
+#include "Shared/UninstallEntry.h"
+#include "Shared/Version.h"
+#include "installer/FolderFailureText.h"
+#include "installer/InstallSystem.h"
+#include "installer/Resources.h"
 
 namespace Setup {
 

@@ -22,7 +22,7 @@
 #include <string>
 #include <string_view>
 
-#include "SetupText.h"
+#include "installer/SetupText.h"
 
 namespace Setup {
 

@@ -1,15 +1,15 @@
-#include "InstallSystem.h"
+#include "installer/InstallSystem.h"
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <thread>
 
-#include "AppSelector.h"
-#include "DeskLink.h"
-#include "LangCfg.h"
-#include "UninstallEntry.h"
-#include "UserRegistry.h"
+#include "Platform/UserRegistry.h"
+#include "Shared/AppSelector.h"
+#include "Shared/DeskLink.h"
+#include "Shared/UninstallEntry.h"
+#include "installer/LangCfg.h"
 
 namespace fs = std::filesystem;
 

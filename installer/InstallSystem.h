@@ -15,7 +15,7 @@
 #include <variant>
 #include <vector>
 
-#include "FreeSpace.h"
+#include "installer/FreeSpace.h"
 
 namespace Setup {
 

@@ -1,11 +1,11 @@
-#include "InstallerMain.h"
+#include "installer/InstallerMain.h"
 
-#include "Confirm.h"
-#include "Exceptions.h"
-#include "Exec.h"
-#include "FailureApplication.h"
-#include "MainForm.h"
-#include "UserObjects.h"
+#include "Platform/UserObjects.h"
+#include "Tools/Service/FailureApplication.h"
+#include "installer/Confirm.h"
+#include "installer/Exceptions.h"
+#include "installer/Exec.h"
+#include "installer/MainForm.h"
 
 namespace Setup {
 

@@ -1,6 +1,6 @@
-#include "LangCfg.h"
+#include "installer/LangCfg.h"
 
-#include "Names.h"
+#include "Shared/Names.h"
 
 namespace Setup {
 

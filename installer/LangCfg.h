@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "CfgParams.h"
+#include "Tools/CfgFile/CfgParams.h"
 
 namespace Setup {
 

@@ -1,4 +1,4 @@
-#include "MainForm.h"
+#include "installer/MainForm.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -15,24 +15,24 @@
 #include <QPushButton>
 #include <QScrollBar>
 
-#include "BaseOptions.h"
-#include "Confirm.h"
-#include "DesignFont.h"
-#include "GlassGradient.h"
-#include "GlassStrip.h"
-#include "InstallRun.h"
-#include "InstallSystem.h"
-#include "PlaceWidget.h"
-#include "NamSelDir.h"
-#include "ProgramPaths.h"
-#include "RegionInfo.h"
-#include "SetupPicture.h"
-#include "SpacedLabel.h"
-#include "TranspCheckBox.h"
-#include "UErrors.h"
-#include "UninstallEntry.h"
-#include "UserFolders.h"
-#include "Version.h"
+#include "LocalDb/UErrors.h"
+#include "Platform/ProgramPaths.h"
+#include "Platform/UserFolders.h"
+#include "Shared/RegionInfo.h"
+#include "Shared/UninstallEntry.h"
+#include "Shared/Version.h"
+#include "Tools/CfgFile/BaseOptions.h"
+#include "Tools/LocalDbCtrls/TranspCheckBox.h"
+#include "Tools/Service/DesignFont.h"
+#include "Tools/Service/GlassGradient.h"
+#include "Tools/Service/GlassStrip.h"
+#include "Tools/Service/NamSelDir.h"
+#include "Tools/Service/PlaceWidget.h"
+#include "installer/Confirm.h"
+#include "installer/InstallRun.h"
+#include "installer/InstallSystem.h"
+#include "installer/SetupPicture.h"
+#include "installer/SpacedLabel.h"
 
 namespace Setup {
 

@@ -18,8 +18,8 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "InstallRun.h"
-#include "SetupText.h"
+#include "installer/InstallRun.h"
+#include "installer/SetupText.h"
 
 class QCheckBox;
 class QComboBox;

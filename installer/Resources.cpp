@@ -1,4 +1,4 @@
-#include "Resources.h"
+#include "installer/Resources.h"
 
 // The bounds of the embedded files, defined by the generated Payload.cpp.
 extern "C" const unsigned char VellumarkProgramBegin[];

@@ -1,6 +1,6 @@
 // The installer's Russian texts.
 
-#include "SetupText.h"
+#include "installer/SetupText.h"
 
 namespace Setup {
 

@@ -1,4 +1,4 @@
-#include "SetupPicture.h"
+#include "installer/SetupPicture.h"
 
 #include <QLinearGradient>
 #include <QPainter>

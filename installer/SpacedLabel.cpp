@@ -1,4 +1,4 @@
-#include "SpacedLabel.h"
+#include "installer/SpacedLabel.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>

@@ -1,5 +1,5 @@
 // The installer program.
 
-#include "InstallerMain.h"
+#include "installer/InstallerMain.h"
 
 int main(int argc, char** argv) { return Setup::InstallerMain(argc, argv); }

@@ -1,4 +1,4 @@
-#include "DeleteExe.h"
+#include "uninstaller/DeleteExe.h"
 
 #include <filesystem>
 #include <system_error>

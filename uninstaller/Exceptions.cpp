@@ -1,7 +1,7 @@
-#include "Exceptions.h"
+#include "uninstaller/Exceptions.h"
 
-#include "FailureApplication.h"
-#include "FormUninstall.h"
+#include "Tools/Service/FailureApplication.h"
+#include "uninstaller/FormUninstall.h"
 
 namespace Uninst {
 

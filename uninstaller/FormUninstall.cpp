@@ -1,4 +1,4 @@
-#include "FormUninstall.h"
+#include "uninstaller/FormUninstall.h"
 
 #include <chrono>
 #include <filesystem>
@@ -12,21 +12,21 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "AppSelector.h"
-#include "AutoStart.h"
-#include "CfgParams.h"
-#include "DeskLink.h"
-#include "DeleteExe.h"
-#include "DesignFont.h"
-#include "GlassGradient.h"
-#include "GlassStrip.h"
-#include "PlaceWidget.h"
-#include "Names.h"
-#include "ProgramPaths.h"
-#include "Recycle.h"
-#include "StringUtils.h"
-#include "UninstallEntry.h"
-#include "UserRegistry.h"
+#include "Platform/AutoStart.h"
+#include "Platform/ProgramPaths.h"
+#include "Platform/UserRegistry.h"
+#include "Shared/AppSelector.h"
+#include "Shared/DeskLink.h"
+#include "Shared/Names.h"
+#include "Shared/UninstallEntry.h"
+#include "Tools/CfgFile/CfgParams.h"
+#include "Tools/Service/DesignFont.h"
+#include "Tools/Service/GlassGradient.h"
+#include "Tools/Service/GlassStrip.h"
+#include "Tools/Service/PlaceWidget.h"
+#include "Tools/Service/StringUtils.h"
+#include "uninstaller/DeleteExe.h"
+#include "uninstaller/Recycle.h"
 
 namespace fs = std::filesystem;
 

@@ -20,7 +20,7 @@
 
 #include <QWidget>
 
-#include "NativeIntface.h"
+#include "uninstaller/NativeIntface.h"
 
 class QCheckBox;
 class QFrame;

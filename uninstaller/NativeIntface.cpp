@@ -1,4 +1,4 @@
-#include "NativeIntface.h"
+#include "uninstaller/NativeIntface.h"
 
 const TNativeText EngNativeText = {
     "Uninstall Vellumark",

@@ -1,8 +1,8 @@
-#include "Recycle.h"
+#include "uninstaller/Recycle.h"
 
 #include <sys/stat.h>
 
-#include "Trash.h"
+#include "Platform/Trash.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "UninstMain.h"
+#include "uninstaller/UninstMain.h"
 
-#include "DeleteExe.h"
-#include "Exceptions.h"
-#include "FailureApplication.h"
-#include "FormUninstall.h"
-#include "ProgramPaths.h"
-#include "UserObjects.h"
+#include "Platform/ProgramPaths.h"
+#include "Platform/UserObjects.h"
+#include "Tools/Service/FailureApplication.h"
+#include "uninstaller/DeleteExe.h"
+#include "uninstaller/Exceptions.h"
+#include "uninstaller/FormUninstall.h"
 
 int UninstMain(int argc, char** argv) {
   TFailureApplication application(argc, argv);

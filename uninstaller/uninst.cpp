@@ -1,5 +1,5 @@
 // The uninstaller program.
 
-#include "UninstMain.h"
+#include "uninstaller/UninstMain.h"
 
 int main(int argc, char** argv) { return UninstMain(argc, argv); }

@@ -1,4 +1,4 @@
-#include "BaseOptions.h"
+#include "Tools/CfgFile/BaseOptions.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -7,10 +7,10 @@
 #include <thread>
 #include <utility>
 
-#include "InputFile.h"
-#include "ReplacementFile.h"
-#include "UCodePage1251.h"
-#include "UErrors.h"
+#include "LocalDb/UCodePage1251.h"
+#include "LocalDb/UErrors.h"
+#include "Platform/InputFile.h"
+#include "Platform/ReplacementFile.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include <string>
 #include <string_view>
 
-#include "NamedItems.h"
+#include "Tools/CfgFile/NamedItems.h"
 
 // The text without the blanks and control characters around it, which the file ignores around
 // names and values.

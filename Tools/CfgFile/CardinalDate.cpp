@@ -1,9 +1,9 @@
-#include "CardinalDate.h"
+#include "Tools/CfgFile/CardinalDate.h"
 
 #include <bit>
 #include <cmath>
 
-#include "UErrors.h"
+#include "LocalDb/UErrors.h"
 
 std::uint32_t DateToCardinal(TDateTime date) {
   return static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(date) >> 32);

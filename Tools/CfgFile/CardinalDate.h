@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "UDateTime.h"
+#include "LocalDb/UDateTime.h"
 
 std::uint32_t DateToCardinal(TDateTime date);
 TDateTime CardinalToDate(std::uint32_t value);

@@ -1,8 +1,8 @@
-#include "CfgParams.h"
+#include "Tools/CfgFile/CfgParams.h"
 
 #include <cstdio>
 
-#include "UErrors.h"
+#include "LocalDb/UErrors.h"
 
 namespace {
 

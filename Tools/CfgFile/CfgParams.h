@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-#include "BaseOptions.h"
+#include "Tools/CfgFile/BaseOptions.h"
 
 class TCardinalParam;
 class TStringParam;

@@ -1,4 +1,4 @@
-#include "NamedItems.h"
+#include "Tools/CfgFile/NamedItems.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "DataGrid.h"
+#include "Tools/LocalDbCtrls/DataGrid.h"
 
 #include <QAbstractItemDelegate>
 #include <QFocusEvent>
@@ -8,9 +8,9 @@
 #include <QStyleOptionFocusRect>
 #include <QWheelEvent>
 
-#include "Gradient.h"
-#include "UErrors.h"
-#include "UTable.h"
+#include "LocalDb/UErrors.h"
+#include "LocalDb/UTable.h"
+#include "Shared/Gradient.h"
 
 namespace {
 constexpr const char* kUnit = "Tools/LocalDbCtrls/DataGrid";

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "GridHeader.h"
+#include "Tools/LocalDbCtrls/GridHeader.h"
 
 class TTable;
 class TIndex;

@@ -1,4 +1,4 @@
-#include "DateEdit.h"
+#include "Tools/LocalDbCtrls/DateEdit.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -7,8 +7,8 @@
 #include <QPainter>
 #include <QStyleOptionFrame>
 
-#include "UDateTime.h"
-#include "UErrors.h"
+#include "LocalDb/UDateTime.h"
+#include "LocalDb/UErrors.h"
 
 namespace {
 

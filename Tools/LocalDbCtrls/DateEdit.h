@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "LocalDbEdit.h"
+#include "Tools/LocalDbCtrls/LocalDbEdit.h"
 
 class TDateEdit : public TLocalDbEdit {
 public:

@@ -1,4 +1,4 @@
-#include "GridHeader.h"
+#include "Tools/LocalDbCtrls/GridHeader.h"
 
 #include <QMouseEvent>
 #include <QPainter>

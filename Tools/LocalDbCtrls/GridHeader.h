@@ -15,7 +15,7 @@
 #include <memory>
 #include <optional>
 
-#include "WidthChanger.h"
+#include "Tools/LocalDbCtrls/WidthChanger.h"
 
 class TGridHeader : public QHeaderView {
 public:

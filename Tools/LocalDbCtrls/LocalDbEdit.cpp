@@ -1,4 +1,4 @@
-#include "LocalDbEdit.h"
+#include "Tools/LocalDbCtrls/LocalDbEdit.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>

@@ -1,11 +1,11 @@
-#include "PhoneEdit.h"
+#include "Tools/LocalDbCtrls/PhoneEdit.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QFocusEvent>
 #include <QKeyEvent>
 
-#include "UPhonFld.h"
+#include "LocalDb/UPhonFld.h"
 
 namespace {
 

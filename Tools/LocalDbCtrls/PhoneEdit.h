@@ -6,7 +6,7 @@
 // would pass the filter. When the user leaves the field the number is shown in the telephone
 // field's display form (a leading "+" kept, digits grouped from the right).
 
-#include "IntEdit.h"
+#include "Tools/LocalDbCtrls/IntEdit.h"
 
 class TPhoneEdit : public TStringEdit {
 public:

@@ -1,6 +1,6 @@
-#include "TranspCheckBox.h"
+#include "Tools/LocalDbCtrls/TranspCheckBox.h"
 
-#include "UErrors.h"
+#include "LocalDb/UErrors.h"
 
 namespace {
 

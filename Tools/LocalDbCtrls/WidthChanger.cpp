@@ -1,8 +1,8 @@
-#include "WidthChanger.h"
+#include "Tools/LocalDbCtrls/WidthChanger.h"
 
 #include <algorithm>
 
-#include "UErrors.h"
+#include "LocalDb/UErrors.h"
 
 namespace {
 constexpr const char* kUnit = "Tools/LocalDbCtrls/WidthChanger";

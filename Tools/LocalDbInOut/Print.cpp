@@ -1,4 +1,4 @@
-#include "Print.h"
+#include "Tools/LocalDbInOut/Print.h"
 
 #include <algorithm>
 
@@ -9,10 +9,10 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
-#include "IndexedFormat.h"
-#include "StringUtils.h"
-#include "UDateTime.h"
-#include "UErrors.h"
+#include "LocalDb/UDateTime.h"
+#include "LocalDb/UErrors.h"
+#include "Shared/IndexedFormat.h"
+#include "Tools/Service/StringUtils.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include <QRect>
 #include <QString>
 
-#include "UDateTime.h"
+#include "LocalDb/UDateTime.h"
 
 class QFontMetrics;
 class QPrinter;

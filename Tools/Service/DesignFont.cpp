@@ -1,4 +1,4 @@
-#include "DesignFont.h"
+#include "Tools/Service/DesignFont.h"
 
 #include <QFontDatabase>
 

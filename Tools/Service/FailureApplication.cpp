@@ -1,4 +1,4 @@
-#include "FailureApplication.h"
+#include "Tools/Service/FailureApplication.h"
 
 #include <cstdint>
 #include <cstdio>

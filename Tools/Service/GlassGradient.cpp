@@ -1,4 +1,4 @@
-#include "GlassGradient.h"
+#include "Tools/Service/GlassGradient.h"
 
 #include <QAbstractButton>
 #include <QFrame>
@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QPixmap>
 
-#include "UErrors.h"
+#include "LocalDb/UErrors.h"
 
 namespace {
 constexpr const char* kUnit = "Tools/Service/GlassGradient";

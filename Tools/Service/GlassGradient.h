@@ -18,8 +18,8 @@
 #include <QEvent>
 #include <initializer_list>
 
-#include "Gradient.h"
-#include "GlassManager.h"
+#include "Shared/Gradient.h"
+#include "Tools/Service/GlassManager.h"
 
 class QLabel;
 class QWidget;

@@ -1,6 +1,6 @@
-#include "GlassManager.h"
+#include "Tools/Service/GlassManager.h"
 
-#include "UErrors.h"
+#include "LocalDb/UErrors.h"
 
 namespace {
 constexpr const char* kUnit = "Tools/Service/GlassManager";

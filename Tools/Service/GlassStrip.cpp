@@ -1,10 +1,10 @@
-#include "GlassStrip.h"
+#include "Tools/Service/GlassStrip.h"
 
 #include <QEvent>
 #include <QLabel>
 #include <QWidget>
 
-#include "GlassGradient.h"
+#include "Tools/Service/GlassGradient.h"
 
 void GlassStripPaint(TGlassGradienter& painter, QLabel& image, const QWidget& dialog) {
   painter.Paint(image, dialog.isActiveWindow());

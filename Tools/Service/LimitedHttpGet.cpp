@@ -1,4 +1,4 @@
-#include "LimitedHttpGet.h"
+#include "Tools/Service/LimitedHttpGet.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "NamSelDir.h"
+#include "Tools/Service/NamSelDir.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -11,8 +11,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include "BaseOptions.h"
-#include "UErrors.h"
+#include "LocalDb/UErrors.h"
+#include "Tools/CfgFile/BaseOptions.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "StringUtils.h"
+#include "Tools/Service/StringUtils.h"
 
 #include <QStringList>
 

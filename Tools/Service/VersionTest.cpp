@@ -1,16 +1,16 @@
-#include "VersionTest.h"
+#include "Tools/Service/VersionTest.h"
 
 #include <mutex>
 
 #include <QNetworkAccessManager>
 #include <QUrl>
 
-#include "BaseOptions.h"
-#include "LimitedHttpGet.h"
-#include "ProgramPaths.h"
-#include "UCodePage1251.h"
-#include "UErrors.h"
-#include "Version.h"
+#include "LocalDb/UCodePage1251.h"
+#include "LocalDb/UErrors.h"
+#include "Platform/ProgramPaths.h"
+#include "Shared/Version.h"
+#include "Tools/CfgFile/BaseOptions.h"
+#include "Tools/Service/LimitedHttpGet.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "UCodePage1251.h"
+#include "LocalDb/UCodePage1251.h"
 
 TEST(CodePage1251, CyrillicAndLatinRoundTrip) {
   const std::string text = "Анна Ґонта, Їжак є; Ёлка №5 — ok";

@@ -4,7 +4,7 @@
 #include <climits>
 #include <cstdint>
 
-#include "UCoding.h"
+#include "LocalDb/UCoding.h"
 
 // The exact bytes of an integer in the data file, and back: low byte first, the sign in the top
 // bit of the last byte, so that a file written on any machine reads the same on any other.

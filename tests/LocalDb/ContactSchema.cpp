@@ -1,4 +1,4 @@
-#include "ContactSchema.h"
+#include "tests/LocalDb/ContactSchema.h"
 
 ContactSchema::ContactSchema() : fields{&id, &name, &house, &work, &mobile, &birth, &note} {
   id.SetName("ID");

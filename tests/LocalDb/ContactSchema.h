@@ -3,9 +3,9 @@
 // Work, Mobile telephones, Birth date-time, Note 252), in file order, for the engine's tests,
 // benchmarks and fuzzer. The engine's field classes must be registered first.
 
-#include "UBaseFld.h"
-#include "UFields.h"
-#include "UPhonFld.h"
+#include "LocalDb/UBaseFld.h"
+#include "LocalDb/UFields.h"
+#include "LocalDb/UPhonFld.h"
 
 struct ContactSchema {
   ContactSchema();

@@ -19,9 +19,9 @@
 #include <sstream>
 #include <thread>
 
-#include "EngineFixture.h"
-#include "UCoding.h"
-#include "UErrors.h"
+#include "LocalDb/UCoding.h"
+#include "LocalDb/UErrors.h"
+#include "tests/LocalDb/EngineFixture.h"
 
 namespace {
 

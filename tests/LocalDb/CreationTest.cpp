@@ -16,9 +16,9 @@
 #include <random>
 #include <thread>
 
-#include "EngineFixture.h"
-#include "PosixFileSystem.h"
-#include "UErrors.h"
+#include "LocalDb/UErrors.h"
+#include "Platform/PosixFileSystem.h"
+#include "tests/LocalDb/EngineFixture.h"
 
 namespace {
 

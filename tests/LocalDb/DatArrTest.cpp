@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "EngineFixture.h"
-#include "UErrors.h"
+#include "LocalDb/UErrors.h"
+#include "tests/LocalDb/EngineFixture.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "EngineFixture.h"
-#include "UErrors.h"
+#include "LocalDb/UErrors.h"
+#include "tests/LocalDb/EngineFixture.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "DataFileProbe.h"
+#include "tests/LocalDb/DataFileProbe.h"
 
 #include <memory>
 #include <set>
 
-#include "EngineFixture.h"
-#include "UErrors.h"
+#include "LocalDb/UErrors.h"
+#include "tests/LocalDb/EngineFixture.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "FaultyFileSystem.h"
+#include "tests/LocalDb/FaultyFileSystem.h"
 
 struct TProbeResult {
   // Per field-set mode (contact set, built set): "" when the file opened, else the refusal.

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "UDateTime.h"
+#include "LocalDb/UDateTime.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "EngineFixture.h"
+#include "tests/LocalDb/EngineFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <random>
 
-#include "UCoding.h"
-#include "UErrors.h"
+#include "LocalDb/UCoding.h"
+#include "LocalDb/UErrors.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "ContactSchema.h"
-#include "UTable.h"
+#include "LocalDb/UTable.h"
+#include "tests/LocalDb/ContactSchema.h"
 
 // A table over the contact schema with an index on each of ID and Name; opening it makes the
 // name order active, as the contact book does.

@@ -11,10 +11,10 @@
 #include <functional>
 #include <map>
 
-#include "EngineFixture.h"
-#include "UCoding.h"
-#include "FaultyFileSystem.h"
-#include "UErrors.h"
+#include "LocalDb/UCoding.h"
+#include "LocalDb/UErrors.h"
+#include "tests/LocalDb/EngineFixture.h"
+#include "tests/LocalDb/FaultyFileSystem.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "FaultyFileSystem.h"
+#include "tests/LocalDb/FaultyFileSystem.h"
 
 #include <algorithm>
 #include <cstring>

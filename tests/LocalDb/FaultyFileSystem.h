@@ -32,7 +32,7 @@
 #include <string>
 #include <vector>
 
-#include "UFileSystem.h"
+#include "LocalDb/UFileSystem.h"
 
 class TFaultyFileSystem : public TFileSystem {
 public:

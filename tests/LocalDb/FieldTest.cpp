@@ -3,9 +3,9 @@
 #include <cstring>
 #include <functional>
 
-#include "EngineFixture.h"
-#include "UCoding.h"
-#include "UErrors.h"
+#include "LocalDb/UCoding.h"
+#include "LocalDb/UErrors.h"
+#include "tests/LocalDb/EngineFixture.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <map>
 #include <random>
 
-#include "EngineFixture.h"
+#include "tests/LocalDb/EngineFixture.h"
 
 // Activating an index sorts by sort keys; the order must be exactly the one the pairwise
 // comparisons give, equal records keeping their previous order.

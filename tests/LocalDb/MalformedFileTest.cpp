@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <random>
 
-#include "DataFileProbe.h"
-#include "EngineFixture.h"
+#include "tests/LocalDb/DataFileProbe.h"
+#include "tests/LocalDb/EngineFixture.h"
 
 namespace {
 

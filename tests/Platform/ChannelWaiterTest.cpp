@@ -8,7 +8,7 @@
 #include <chrono>
 #include <future>
 
-#include "ChannelWaiter.h"
+#include "Platform/ChannelWaiter.h"
 
 namespace {
 

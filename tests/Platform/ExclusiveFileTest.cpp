@@ -16,10 +16,10 @@
 #include <sstream>
 #include <thread>
 
-#include "InterruptingSignal.h"
-#include "PosixFileSystem.h"
-#include "UserSession.h"
-#include "bkSource/FileSizeLimit.h"
+#include "Platform/PosixFileSystem.h"
+#include "tests/Platform/InterruptingSignal.h"
+#include "tests/UserSession.h"
+#include "tests/bkSource/FileSizeLimit.h"
 
 namespace fs = std::filesystem;
 

@@ -11,8 +11,8 @@
 #include <fstream>
 #include <string>
 
-#include "UserObjects.h"
-#include "UserSession.h"
+#include "Platform/UserObjects.h"
+#include "tests/UserSession.h"
 
 namespace fs = std::filesystem;
 

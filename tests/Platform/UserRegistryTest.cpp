@@ -8,8 +8,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "UserRegistry.h"
-#include "UserSession.h"
+#include "Platform/UserRegistry.h"
+#include "tests/UserSession.h"
 
 namespace fs = std::filesystem;
 

@@ -14,11 +14,11 @@
 #include <thread>
 #include <vector>
 
-#include "InputFile.h"
-#include "InterruptingSignal.h"
-#include "ReplacementFile.h"
-#include "UserSession.h"
-#include "bkSource/FileSizeLimit.h"
+#include "Platform/InputFile.h"
+#include "Platform/ReplacementFile.h"
+#include "tests/Platform/InterruptingSignal.h"
+#include "tests/UserSession.h"
+#include "tests/bkSource/FileSizeLimit.h"
 
 namespace fs = std::filesystem;
 

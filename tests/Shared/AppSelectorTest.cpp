@@ -11,9 +11,9 @@
 #include <chrono>
 #include <thread>
 
-#include "AppSelector.h"
-#include "UserSession.h"
-#include "WaitFor.h"
+#include "Shared/AppSelector.h"
+#include "tests/UserSession.h"
+#include "tests/WaitFor.h"
 
 namespace {
 

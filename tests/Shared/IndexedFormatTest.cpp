@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "IndexedFormat.h"
-#include "UErrors.h"
+#include "LocalDb/UErrors.h"
+#include "Shared/IndexedFormat.h"
 
 TEST(FormatIndexedTest, FillsPlaceholders) {
   EXPECT_EQ(FormatIndexed("(page %0:d of %1:d)", {2, 17}), "(page 2 of 17)");

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "Names.h"
+#include "Shared/Names.h"
 
 TEST(NamesTest, TablesFollowTheLanguageIndex) {
   EXPECT_EQ(LanguageTags[LangRussian], "RUS");

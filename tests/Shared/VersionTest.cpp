@@ -9,8 +9,8 @@
 #include <iterator>
 #include <string>
 
-#include "RegionInfo.h"
-#include "Version.h"
+#include "Shared/RegionInfo.h"
+#include "Shared/Version.h"
 
 namespace {
 

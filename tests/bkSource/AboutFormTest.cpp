@@ -7,10 +7,10 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "Contacts.h"
-#include "LoopbackHttp.h"
-#include "MainFormFixture.h"
-#include "VersionTest.h"
+#include "Tools/Service/VersionTest.h"
+#include "bkSource/Contacts.h"
+#include "tests/LoopbackHttp.h"
+#include "tests/bkSource/MainFormFixture.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "BookMain.h"
-#include "UDateTime.h"
+#include "LocalDb/UDateTime.h"
+#include "bkSource/BookMain.h"
 
 int main(int argc, char** argv) {
   int year = 0, month = 0, day = 0;

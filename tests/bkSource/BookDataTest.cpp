@@ -4,10 +4,10 @@
 #include <fstream>
 #include <iterator>
 
-#include "BookFixture.h"
-#include "FaultyFileSystem.h"
-#include "PosixFileSystem.h"
-#include "UErrors.h"
+#include "LocalDb/UErrors.h"
+#include "Platform/PosixFileSystem.h"
+#include "tests/LocalDb/FaultyFileSystem.h"
+#include "tests/bkSource/BookFixture.h"
 
 using Names = std::vector<std::string>;
 

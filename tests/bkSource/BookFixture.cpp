@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "BookFixture.h"
+#include "tests/bkSource/BookFixture.h"
 
 #include <cstdlib>
 #include <random>
 
-#include "TextIntface.h"
-#include "UField.h"
+#include "LocalDb/UField.h"
+#include "bkSource/TextIntface.h"
 
 BookTest::BookTest() {
   // Names collate as a Ukrainian user's would; the collation is set up on first use.

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "BookData.h"
+#include "bkSource/BookData.h"
 
 class BookTest : public ::testing::Test {
 protected:

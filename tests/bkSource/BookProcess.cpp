@@ -1,4 +1,4 @@
-#include "BookProcess.h"
+#include "tests/bkSource/BookProcess.h"
 
 #include <signal.h>
 #include <stdlib.h>
@@ -8,10 +8,10 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include "BookData.h"
-#include "TextIntface.h"
-#include "UField.h"
-#include "WaitFor.h"
+#include "LocalDb/UField.h"
+#include "bkSource/BookData.h"
+#include "bkSource/TextIntface.h"
+#include "tests/WaitFor.h"
 
 void WriteContacts(const std::filesystem::path& folder,
                    const std::vector<std::pair<std::string, std::string>>& contacts) {

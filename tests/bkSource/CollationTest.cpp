@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <random>
 
-#include "UCodePage1251.h"
-#include "UserCollation.h"
+#include "LocalDb/UCodePage1251.h"
+#include "bkSource/UserCollation.h"
 
 namespace {
 

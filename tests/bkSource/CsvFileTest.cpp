@@ -11,12 +11,12 @@
 #include <random>
 #include <sstream>
 
-#include "CsvReader.h"
-#include "CsvWriter.h"
-#include "FileSizeLimit.h"
-#include "TextIntface.h"
-#include "UCodePage1251.h"
-#include "UErrors.h"
+#include "LocalDb/UCodePage1251.h"
+#include "LocalDb/UErrors.h"
+#include "bkSource/CsvReader.h"
+#include "bkSource/CsvWriter.h"
+#include "bkSource/TextIntface.h"
+#include "tests/bkSource/FileSizeLimit.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "CsvFormat.h"
-#include "UCodePage1251.h"
+#include "LocalDb/UCodePage1251.h"
+#include "bkSource/CsvFormat.h"
 
 TEST(CsvFormat, ValuesRoundTripThroughALine) {
   const TContactTexts contacts[] = {

@@ -4,15 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include "CsvFormat.h"
-#include "EximRep.h"
-#include "FileSizeLimit.h"
-#include "JobFixture.h"
-#include "MessageBoxForm.h"
-#include "ProgramPaths.h"
-#include "QtTestApp.h"
-#include "TextIntface.h"
-#include "UCodePage1251.h"
+#include "LocalDb/UCodePage1251.h"
+#include "Platform/ProgramPaths.h"
+#include "bkSource/CsvFormat.h"
+#include "bkSource/EximRep.h"
+#include "bkSource/MessageBoxForm.h"
+#include "bkSource/TextIntface.h"
+#include "tests/QtTestApp.h"
+#include "tests/bkSource/FileSizeLimit.h"
+#include "tests/bkSource/JobFixture.h"
 
 namespace {
 

@@ -15,13 +15,13 @@
 #include <fstream>
 #include <random>
 
-#include "DateEdit.h"
-#include "EditForm.h"
-#include "IntEdit.h"
-#include "Options.h"
-#include "PhoneEdit.h"
-#include "QtTestApp.h"
-#include "TextIntface.h"
+#include "Tools/LocalDbCtrls/DateEdit.h"
+#include "Tools/LocalDbCtrls/IntEdit.h"
+#include "Tools/LocalDbCtrls/PhoneEdit.h"
+#include "bkSource/EditForm.h"
+#include "bkSource/Options.h"
+#include "bkSource/TextIntface.h"
+#include "tests/QtTestApp.h"
 
 namespace {
 

@@ -16,13 +16,13 @@
 #include <QTest>
 #include <QTimer>
 
-#include "EximRep.h"
-#include "JobFixture.h"
-#include "MessageBoxForm.h"
-#include "ProgramPaths.h"
-#include "QtLanguage.h"
-#include "TextIntface.h"
-#include "UCodePage1251.h"
+#include "LocalDb/UCodePage1251.h"
+#include "Platform/ProgramPaths.h"
+#include "bkSource/EximRep.h"
+#include "bkSource/MessageBoxForm.h"
+#include "bkSource/QtLanguage.h"
+#include "bkSource/TextIntface.h"
+#include "tests/bkSource/JobFixture.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
-#include "JobFixture.h"
+#include "tests/bkSource/JobFixture.h"
 
 #include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
 
-#include "BookDataOpen.h"
-#include "CsvFormat.h"
-#include "MessageBoxForm.h"
-#include "QtTestApp.h"
-#include "TextIntface.h"
-#include "UField.h"
+#include "LocalDb/UField.h"
+#include "bkSource/BookDataOpen.h"
+#include "bkSource/CsvFormat.h"
+#include "bkSource/MessageBoxForm.h"
+#include "bkSource/TextIntface.h"
+#include "tests/QtTestApp.h"
 
 JobTest::JobTest() {
   TestApplication();

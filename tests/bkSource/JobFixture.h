@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "BookData.h"
-#include "BookDataOpen.h"
-#include "InOut.h"
+#include "bkSource/BookData.h"
+#include "bkSource/BookDataOpen.h"
+#include "bkSource/InOut.h"
 
 struct TShownMessage {
   std::string Text;

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "Keyboard.h"
-#include "XvfbServer.h"
+#include "bkSource/Keyboard.h"
+#include "tests/XvfbServer.h"
 
 using TLayouts = std::vector<std::string>;
 

@@ -9,10 +9,10 @@
 
 #include <QImage>
 
-#include "EximRep.h"
-#include "JobFixture.h"
-#include "Print.h"
-#include "TextIntface.h"
+#include "Tools/LocalDbInOut/Print.h"
+#include "bkSource/EximRep.h"
+#include "bkSource/TextIntface.h"
+#include "tests/bkSource/JobFixture.h"
 
 namespace {
 

@@ -11,17 +11,17 @@
 #include <memory>
 #include <random>
 
-#include "AboutForm.h"
-#include "BookData.h"
-#include "BookDataOpen.h"
-#include "EditForm.h"
-#include "MainForm.h"
-#include "MessageBoxForm.h"
-#include "Options.h"
-#include "QtLanguage.h"
-#include "QtTestApp.h"
-#include "TextIntface.h"
-#include "UField.h"
+#include "LocalDb/UField.h"
+#include "bkSource/AboutForm.h"
+#include "bkSource/BookData.h"
+#include "bkSource/BookDataOpen.h"
+#include "bkSource/EditForm.h"
+#include "bkSource/MainForm.h"
+#include "bkSource/MessageBoxForm.h"
+#include "bkSource/Options.h"
+#include "bkSource/QtLanguage.h"
+#include "bkSource/TextIntface.h"
+#include "tests/QtTestApp.h"
 
 class MainFormFixture : public ::testing::Test {
 protected:

@@ -14,13 +14,13 @@
 #include <QElapsedTimer>
 #include <QRegularExpression>
 
-#include "Contacts.h"
-#include "DateEdit.h"
-#include "Gradient.h"
-#include "LocalDbEdit.h"
-#include "MainFormFixture.h"
-#include "PhoneEdit.h"
-#include "UErrors.h"
+#include "LocalDb/UErrors.h"
+#include "Shared/Gradient.h"
+#include "Tools/LocalDbCtrls/DateEdit.h"
+#include "Tools/LocalDbCtrls/LocalDbEdit.h"
+#include "Tools/LocalDbCtrls/PhoneEdit.h"
+#include "bkSource/Contacts.h"
+#include "tests/bkSource/MainFormFixture.h"
 
 namespace {
 

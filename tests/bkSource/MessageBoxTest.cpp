@@ -12,10 +12,10 @@
 #include <QTest>
 #include <QTimer>
 
-#include "Exceptions.h"
-#include "MessageBoxForm.h"
-#include "TextIntface.h"
-#include "UErrors.h"
+#include "LocalDb/UErrors.h"
+#include "bkSource/Exceptions.h"
+#include "bkSource/MessageBoxForm.h"
+#include "bkSource/TextIntface.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include <functional>
 #include <string>
 
-#include "Options.h"
-#include "Tools/CfgFile/CfgTestFolder.h"
-#include "UErrors.h"
+#include "LocalDb/UErrors.h"
+#include "bkSource/Options.h"
+#include "tests/Tools/CfgFile/CfgTestFolder.h"
 
 namespace {
 

@@ -26,10 +26,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "BookDataOpen.h"
-#include "InOut.h"
-#include "MainFormFixture.h"
-#include "Print.h"
+#include "Tools/LocalDbInOut/Print.h"
+#include "bkSource/BookDataOpen.h"
+#include "bkSource/InOut.h"
+#include "tests/bkSource/MainFormFixture.h"
 
 namespace {
 

@@ -16,16 +16,16 @@
 
 #include <QImage>
 
-#include "AppSelector.h"
-#include "AutoRun.h"
-#include "AutoStart.h"
-#include "BookData.h"
-#include "BookProcess.h"
-#include "UDateTime.h"
-#include "UField.h"
-#include "UserSession.h"
-#include "WaitFor.h"
-#include "XvfbServer.h"
+#include "LocalDb/UDateTime.h"
+#include "LocalDb/UField.h"
+#include "Platform/AutoStart.h"
+#include "Shared/AppSelector.h"
+#include "bkSource/AutoRun.h"
+#include "bkSource/BookData.h"
+#include "tests/UserSession.h"
+#include "tests/WaitFor.h"
+#include "tests/XvfbServer.h"
+#include "tests/bkSource/BookProcess.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <utility>
 
-#include "Names.h"
-#include "TextIntface.h"
-#include "UErrors.h"
+#include "LocalDb/UErrors.h"
+#include "Shared/Names.h"
+#include "bkSource/TextIntface.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <random>
 #include <sstream>
 
-#include "UCodePage1251.h"
+#include "LocalDb/UCodePage1251.h"
 
 extern char** environ;
 

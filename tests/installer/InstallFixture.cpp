@@ -1,4 +1,4 @@
-#include "InstallFixture.h"
+#include "tests/installer/InstallFixture.h"
 
 #include <fstream>
 #include <sstream>

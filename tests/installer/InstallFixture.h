@@ -13,11 +13,11 @@
 
 #include <gtest/gtest.h>
 
-#include "Confirm.h"
-#include "FailureApplication.h"
-#include "MainForm.h"
-#include "UserSession.h"
-#include "WaitFor.h"
+#include "Tools/Service/FailureApplication.h"
+#include "installer/Confirm.h"
+#include "installer/MainForm.h"
+#include "tests/UserSession.h"
+#include "tests/WaitFor.h"
 
 // The tests' application: the installer's own kind, which can hand failures that reach its
 // event loop to a handler.

@@ -9,11 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include "InstallRun.h"
-#include "InstallSystem.h"
-#include "UErrors.h"
-#include "UserRegistry.h"
-#include "UserSession.h"
+#include "LocalDb/UErrors.h"
+#include "Platform/UserRegistry.h"
+#include "installer/InstallRun.h"
+#include "installer/InstallSystem.h"
+#include "tests/UserSession.h"
 
 using namespace Setup;
 

@@ -31,22 +31,22 @@
 #include <QTimer>
 #include <QTreeView>
 
-#include "AppSelector.h"
-#include "AutoStart.h"
-#include "BookProcess.h"
-#include "DesktopEntry.h"
-#include "Exceptions.h"
-#include "Exec.h"
-#include "FolderFailureText.h"
-#include "FreeSpace.h"
-#include "InstallFixture.h"
-#include "InstallerMain.h"
-#include "NamSelDir.h"
-#include "SpacedLabel.h"
-#include "TranspCheckBox.h"
-#include "UErrors.h"
-#include "UserObjects.h"
-#include "UserRegistry.h"
+#include "LocalDb/UErrors.h"
+#include "Platform/AutoStart.h"
+#include "Platform/DesktopEntry.h"
+#include "Platform/UserObjects.h"
+#include "Platform/UserRegistry.h"
+#include "Shared/AppSelector.h"
+#include "Tools/LocalDbCtrls/TranspCheckBox.h"
+#include "Tools/Service/NamSelDir.h"
+#include "installer/Exceptions.h"
+#include "installer/Exec.h"
+#include "installer/FolderFailureText.h"
+#include "installer/FreeSpace.h"
+#include "installer/InstallerMain.h"
+#include "installer/SpacedLabel.h"
+#include "tests/bkSource/BookProcess.h"
+#include "tests/installer/InstallFixture.h"
 
 using namespace Setup;
 

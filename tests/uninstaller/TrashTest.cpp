@@ -13,9 +13,9 @@
 
 #include <gtest/gtest.h>
 
-#include "Trash.h"
-#include "UDateTime.h"
-#include "UserSession.h"
+#include "LocalDb/UDateTime.h"
+#include "Platform/Trash.h"
+#include "tests/UserSession.h"
 
 namespace fs = std::filesystem;
 

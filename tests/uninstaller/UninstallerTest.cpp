@@ -18,16 +18,16 @@
 #include <QTest>
 #include <QTimer>
 
-#include "AppSelector.h"
-#include "AutoStart.h"
-#include "BookProcess.h"
-#include "DeleteExe.h"
-#include "FormUninstall.h"
-#include "InstallFixture.h"
-#include "UErrors.h"
-#include "UserRegistry.h"
-#include "XvfbServer.h"
+#include "LocalDb/UErrors.h"
+#include "Platform/AutoStart.h"
+#include "Platform/UserRegistry.h"
+#include "Shared/AppSelector.h"
+#include "tests/XvfbServer.h"
+#include "tests/bkSource/BookProcess.h"
+#include "tests/installer/InstallFixture.h"
+#include "uninstaller/DeleteExe.h"
 #include "uninstaller/Exceptions.h"
+#include "uninstaller/FormUninstall.h"
 
 extern char** environ;
 

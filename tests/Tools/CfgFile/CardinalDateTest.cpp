@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "CardinalDate.h"
-#include "UErrors.h"
+#include "LocalDb/UErrors.h"
+#include "Tools/CfgFile/CardinalDate.h"
 
 TEST(CardinalDate, StoredFormOfKnownDates) {
   const TDateTime day = EncodeDate(2023, 3, 15);

@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <thread>
 
-#include "BaseOptions.h"
-#include "CfgParams.h"
-#include "CfgTestFolder.h"
-#include "UCodePage1251.h"
-#include "UErrors.h"
+#include "LocalDb/UCodePage1251.h"
+#include "LocalDb/UErrors.h"
+#include "Tools/CfgFile/BaseOptions.h"
+#include "Tools/CfgFile/CfgParams.h"
+#include "tests/Tools/CfgFile/CfgTestFolder.h"
 
 namespace {
 

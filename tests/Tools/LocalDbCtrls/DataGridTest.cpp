@@ -11,12 +11,12 @@
 #include <filesystem>
 #include <random>
 
-#include "BookData.h"
-#include "DataGrid.h"
-#include "DesignFont.h"
-#include "QtTestApp.h"
-#include "TextIntface.h"
-#include "UField.h"
+#include "LocalDb/UField.h"
+#include "Tools/LocalDbCtrls/DataGrid.h"
+#include "Tools/Service/DesignFont.h"
+#include "bkSource/BookData.h"
+#include "bkSource/TextIntface.h"
+#include "tests/QtTestApp.h"
 
 namespace {
 

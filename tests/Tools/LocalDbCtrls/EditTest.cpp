@@ -9,11 +9,11 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "DateEdit.h"
-#include "IntEdit.h"
-#include "PhoneEdit.h"
-#include "QtTestApp.h"
-#include "UPhonFld.h"
+#include "LocalDb/UPhonFld.h"
+#include "Tools/LocalDbCtrls/DateEdit.h"
+#include "Tools/LocalDbCtrls/IntEdit.h"
+#include "Tools/LocalDbCtrls/PhoneEdit.h"
+#include "tests/QtTestApp.h"
 
 namespace {
 

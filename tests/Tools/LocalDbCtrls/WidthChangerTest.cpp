@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <numeric>
 
-#include "UErrors.h"
-#include "WidthChanger.h"
+#include "LocalDb/UErrors.h"
+#include "Tools/LocalDbCtrls/WidthChanger.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include <QGuiApplication>
 
-#include "Print.h"
-#include "UDateTime.h"
+#include "LocalDb/UDateTime.h"
+#include "Tools/LocalDbInOut/Print.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <QLabel>
 #include <QPalette>
 
-#include "GlassGradient.h"
-#include "QtTestApp.h"
-#include "UErrors.h"
+#include "LocalDb/UErrors.h"
+#include "Tools/Service/GlassGradient.h"
+#include "tests/QtTestApp.h"
 
 namespace {
 

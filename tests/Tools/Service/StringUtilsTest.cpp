@@ -5,9 +5,9 @@
 
 #include <QFontMetrics>
 
-#include "DesignFont.h"
-#include "QtTestApp.h"
-#include "StringUtils.h"
+#include "Tools/Service/DesignFont.h"
+#include "Tools/Service/StringUtils.h"
+#include "tests/QtTestApp.h"
 
 namespace {
 

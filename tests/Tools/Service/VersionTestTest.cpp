@@ -7,10 +7,10 @@
 #include <QTcpServer>
 #include <QTest>
 
-#include "LoopbackHttp.h"
-#include "QtTestApp.h"
-#include "UErrors.h"
-#include "VersionTest.h"
+#include "LocalDb/UErrors.h"
+#include "Tools/Service/VersionTest.h"
+#include "tests/LoopbackHttp.h"
+#include "tests/QtTestApp.h"
 
 namespace {
 
