@@ -8,6 +8,7 @@
 namespace {
 
 struct TLanguageState {
+  int Language = -1;
   TTextRecord Texts;
   TFormatSettings Format;
   std::vector<std::uint8_t> ProductPage;
@@ -43,6 +44,11 @@ const TFormatSettings& CurrentFormat() { return State().Format; }
 const std::vector<std::uint8_t>& CurrentProductPageAddress() { return State().ProductPage; }
 const std::vector<std::uint8_t>& CurrentDesignerPageAddress() { return State().DesignerPage; }
 
+int CurrentLanguage() {
+  Assert(State().Language >= 0, "No language is selected yet", "bkSource/TextIntface");
+  return State().Language;
+}
+
 void SelectLanguage(int language) {
   Assert(language >= 0 && language < LanguageCount, "Language index must be 0, 1 or 2",
          "bkSource/TextIntface");
@@ -52,6 +58,7 @@ void SelectLanguage(int language) {
   static constexpr std::array<TFormatOf, LanguageCount> formats = {FormatRus, FormatUkr,
                                                                   FormatEng};
   TLanguageState& state = State();
+  state.Language = language;
   state.Texts = texts[language]();
   state.Format = formats[language]();
   const auto productPage = ProductPageAddresses[language];

@@ -23,6 +23,9 @@ const std::vector<std::uint8_t>& CurrentDesignerPageAddress();
 // Makes language 0 (Russian), 1 (Ukrainian) or 2 (English) current: copies its texts, date
 // settings and addresses. Another index is a programming error (Assert).
 void SelectLanguage(int language);
+// The index SelectLanguage made current; asking before the first SelectLanguage is a
+// programming error (Assert).
+int CurrentLanguage();
 
 // " dd mmmm yyyy, hh:nn:ss " (a blank at both ends) in the current language, month names
 // in the genitive where the language has one, e.g. " 05 грудня 2024, 09:07:03 ".
