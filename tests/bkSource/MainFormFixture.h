@@ -14,7 +14,6 @@
 #include "LocalDb/UField.h"
 #include "bkSource/AboutForm.h"
 #include "bkSource/BookData.h"
-#include "bkSource/BookDataOpen.h"
 #include "bkSource/EditForm.h"
 #include "bkSource/MainForm.h"
 #include "bkSource/MessageBoxForm.h"
@@ -40,7 +39,6 @@ protected:
   }
   ~MainFormFixture() override {
     form.reset();
-    if (Book.get() == book.get()) (void)Book.release();
     book.reset();
     ClearFieldClassRegistry();
     FreeProgOptions();
@@ -58,9 +56,6 @@ protected:
     form->show();
     QApplication::setActiveWindow(form.get());
   }
-
-  // The jobs work on the process's book: here that is the window's.
-  void LendBookToJobs() { Book.reset(book.get()); }
 
   void AddContacts(const std::vector<TContactTexts>& contacts) {
     for (const TContactTexts& contact : contacts) book->InsertContact(contact);

@@ -27,7 +27,6 @@
 #include <sstream>
 
 #include "Tools/LocalDbInOut/Print.h"
-#include "bkSource/BookDataOpen.h"
 #include "bkSource/InOut.h"
 #include "tests/bkSource/MainFormFixture.h"
 
@@ -190,7 +189,6 @@ protected:
     FreePrintManager();
     SetJobDialogs({});
     SetClock(nullptr);
-    (void)Book.release();  // the fixture's book, lent to the jobs
     server.Stop();
     if (!output.empty()) fs::remove(output);
     setenv("CUPS_SERVER", "/nonexistent/cups.sock", 1);
@@ -236,7 +234,6 @@ TEST_F(PrintEndToEndTest, PrintActionPrintsTheListOnTheDefaultCupsPrinter) {
                    messages.push_back(text);
                    return static_cast<int>(mrOk);
                  }});
-  Book.reset(book.get());
   AddContacts(ThreeContacts());
   CreatePrintManager();
   CreateForm();
