@@ -28,6 +28,8 @@
 #include "uninstaller/DeleteExe.h"
 #include "uninstaller/Recycle.h"
 
+namespace Uninst {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -279,3 +281,5 @@ void TMainUninstForm::changeEvent(QEvent* event) {
   if (Image == nullptr || BtnCancel == nullptr) return;  // still being built
   GlassStripChanged(Gradient(), *Image, *this, *event, {BtnDelete, BtnCancel, CbDeleteData});
 }
+
+}  // namespace Uninst

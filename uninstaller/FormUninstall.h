@@ -28,6 +28,8 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
+namespace Uninst {
+
 // The painter of the window's strip, created when the uninstaller starts and freed at its end.
 void CreateUninstGradient();
 void FreeUninstGradient();
@@ -89,3 +91,5 @@ private:
   int FUninstLang = 2;
   const TNativeText* FTexts = &EngNativeText;
 };
+
+}  // namespace Uninst

@@ -33,6 +33,7 @@ extern char** environ;
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using namespace Uninst;
 
 namespace {
 
