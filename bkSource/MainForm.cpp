@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QStatusTipEvent>
 #include <QTimer>
+#include <utility>
 
 #include "Shared/Names.h"
 #include "Shared/RegionInfo.h"
@@ -331,6 +332,10 @@ void TMainFormBook::CreateGrid() {
 
 int TMainFormBook::CurrentField() const { return GridBook->FieldNoOfCol(GridBook->Col()); }
 
+int TMainFormBook::SectionOf(TTableBook::TFieldNo field) const {
+  return GridBook->ColOfFieldNo(field) - GridBook->FixedCols();
+}
+
 int TMainFormBook::FieldColWidth(TTableBook::TFieldNo field) const {
   return GridBook->ColWidth(GridBook->ColOfFieldNo(field));
 }
@@ -386,7 +391,7 @@ std::string TMainFormBook::BirthCaption(const TIndex* index) const {
 }
 
 void TMainFormBook::SetBirthCaption(const std::string& caption) {
-  const int section = GridBook->ColOfFieldNo(TTableBook::FieldBirth) - GridBook->FixedCols();
+  const int section = SectionOf(TTableBook::FieldBirth);
   if (GridBook->GetColumnCaption(section) != caption) GridBook->SetColumnCaption(section, caption);
 }
 
@@ -536,9 +541,13 @@ void TMainFormBook::ApplyTexts() {
   SetMenuTexts(MenuHelp, t.MenuHelpCaption, t.MenuHelpHint);
   SetMenuTexts(MenuFile, t.MenuFileCaption, t.MenuFileHint);
   SetMenuTexts(MenuLang, t.MenuLangCaption, t.MenuLangHint);
-  const std::string captions[] = {t.ColName, t.ColHouse, t.ColWork, t.ColBirth};
-  for (int section = 0; section < 4; ++section)
-    GridBook->SetColumnCaption(section, captions[section]);
+  const std::pair<TTableBook::TFieldNo, const std::string*> captions[] = {
+      {TTableBook::FieldName, &t.ColName},
+      {TTableBook::FieldHouse, &t.ColHouse},
+      {TTableBook::FieldWork, &t.ColWork},
+      {TTableBook::FieldBirth, &t.ColBirth}};
+  for (const auto& [field, caption] : captions)
+    GridBook->SetColumnCaption(SectionOf(field), *caption);
   GridBook->InvalidateData();
   UpdateClock();
 }

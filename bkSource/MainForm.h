@@ -138,9 +138,10 @@ private:
   void ActUpperNameExecute();
   void ActAboutExecute();
   void ActSearchStartExecute();
-  // The field of the grid's current column (a TTableBook::TFieldNo; -1 on the indicator column),
-  // and the width of the column that shows a field.
+  // The field of the grid's current column (a TTableBook::TFieldNo; -1 on the indicator column).
   int CurrentField() const;
+  // The header section (data columns from 0) and the cell width of the column that shows a field.
+  int SectionOf(TTableBook::TFieldNo field) const;
   int FieldColWidth(TTableBook::TFieldNo field) const;
   void SetBirthCaption(const std::string& caption);
   // The birthday caption with the suffix of the order the index gives.
