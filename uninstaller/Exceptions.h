@@ -27,8 +27,8 @@ public:
   void ApplicationException(const std::exception* failure, const void* receiver);
 
 private:
-  TFailureApplication& FApplication;
-  TMainUninstForm& FForm;
+  TFailureApplication& application_;
+  TMainUninstForm& form_;
 };
 
 }  // namespace Uninst

@@ -17,11 +17,11 @@ public:
 
   TFailureApplication(int& argc, char** argv) : QApplication(argc, argv) {}
   // An empty handler lets failures end the program.
-  void SetFailureHandler(THandler handler) { FHandler = std::move(handler); }
+  void SetFailureHandler(THandler handler) { handler_ = std::move(handler); }
   bool notify(QObject* receiver, QEvent* event) override;
 
 private:
-  THandler FHandler;
+  THandler handler_;
 };
 
 // The failure's type as the source names it ("EGeneral").
