@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <random>
 #include <sstream>
 
 #include "LocalDb/UField.h"
@@ -18,9 +17,6 @@ JobTest::JobTest() {
   SelectLanguage(2);
   const TDateTime now = EncodeDate(2026, 12, 10) + 0.5;
   SetClock([now] { return now; });
-  std::random_device random;
-  folder = std::filesystem::temp_directory_path() / ("vellumark-jobs-" + std::to_string(random()));
-  std::filesystem::create_directories(folder);
   book = std::make_unique<TBook>(folder.string() + "/");
   book->Open(true);
   SetJobDialogs({
@@ -43,7 +39,6 @@ JobTest::JobTest() {
 JobTest::~JobTest() {
   SetJobDialogs({});
   book.reset();
-  std::filesystem::remove_all(folder);
   SetClock(nullptr);
   ClearFieldClassRegistry();
 }

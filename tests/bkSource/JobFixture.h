@@ -15,6 +15,7 @@
 
 #include "bkSource/BookData.h"
 #include "bkSource/InOut.h"
+#include "tests/TempFolder.h"
 
 struct TShownMessage {
   std::string Text;
@@ -45,7 +46,9 @@ protected:
   // The CSV file of the lines: code page 1251 bytes, CR LF ends.
   std::filesystem::path WriteCsv(const std::string& name, const std::vector<std::string>& lines) const;
 
-  std::filesystem::path folder;
+  // Declared first, so the folder goes after everything in it.
+  TTempFolder tempFolder{"vellumark-jobs"};
+  std::filesystem::path folder = tempFolder.Path();
   std::unique_ptr<TBook> book;
   std::optional<std::string> chosenFile;  // what the file dialog answers
   std::vector<TFileRequest> requests;

@@ -9,7 +9,6 @@
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <random>
 
 #include "LocalDb/UField.h"
 #include "bkSource/AboutForm.h"
@@ -21,15 +20,13 @@
 #include "bkSource/QtLanguage.h"
 #include "bkSource/TextIntface.h"
 #include "tests/QtTestApp.h"
+#include "tests/TempFolder.h"
 
 class MainFormFixture : public ::testing::Test {
 protected:
   MainFormFixture() {
     TestApplication();
     SelectLanguage(2);
-    std::random_device random;
-    folder = std::filesystem::temp_directory_path() / ("vellumark-main-" + std::to_string(random()));
-    std::filesystem::create_directories(folder);
     std::ofstream(folder / CfgFileName).flush();
     CreateProgOptions(folder.string());
     ProgOptions->SetTestDate(Now());
@@ -42,7 +39,6 @@ protected:
     book.reset();
     ClearFieldClassRegistry();
     FreeProgOptions();
-    std::filesystem::remove_all(folder);
     SelectLanguage(2);
     SelectQtLanguage(2);
   }
@@ -80,7 +76,9 @@ protected:
     return answered;
   }
 
-  std::filesystem::path folder;
+  // Declared first, so the folder goes after everything in it.
+  TTempFolder tempFolder{"vellumark-main"};
+  std::filesystem::path folder = tempFolder.Path();
   std::unique_ptr<TBook> book;
   std::unique_ptr<TMainFormBook> form;
   TFormAbout* about = nullptr;
