@@ -163,6 +163,9 @@ protected:
     if (!fs::exists(kBackend) || !fs::exists(kPpd))
       GTEST_SKIP() << "the cups-pdf printer is not installed (package printer-driver-cups-pdf)";
 
+    // The scheduler's filters run as another user: they pass through the test's private folder
+    // to the spool inside it.
+    fs::permissions(folder, fs::perms::group_exec | fs::perms::others_exec, fs::perm_options::add);
     const int firstJobId = 100000 + static_cast<int>(std::random_device()() % 800000);
     const std::string failure = server.Start(folder / "cups", firstJobId);
     if (!failure.empty()) GTEST_SKIP() << failure;
