@@ -1,7 +1,8 @@
 #pragma once
 // An application object that hands failures escaping from event handlers to a handler of the
-// program instead of ending it; the event loop then goes on. The installer and the uninstaller
-// report them in their windows.
+// program instead of ending it; the event loop then goes on. All three programs use it: the
+// contact list reports a failure in its message box, the installer and the uninstaller in their
+// windows.
 
 #include <exception>
 #include <functional>
