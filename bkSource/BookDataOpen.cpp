@@ -11,7 +11,7 @@ std::unique_ptr<TBook> Book;
 bool OpenContactBook(TBook& book, bool withBackup) {
   if (withBackup && book.DataFileExists()) {
     try {
-      book.Backup("Hist");
+      book.Backup(TBook::HistFolder);
     } catch (const std::exception&) {
       ShowMessageBox(CurrentTexts().BackupError, CurrentTexts().AppTitle, 48, "OK", "");
     }

@@ -7,18 +7,21 @@
 namespace {
 
 constexpr std::size_t kBufferBytes = std::size_t{64} << 10;
+constexpr const char* kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 }  // namespace
 
-TCsvWriter::TCsvWriter(const std::string& path) : FPath(path), FFile(path) {
+TCsvWriter::TCsvWriter(const std::string& path, TCsvEncoding encoding)
+    : FPath(path), FEncoding(encoding), FFile(path) {
   if (!FFile.IsOpen()) Fail();
+  if (FEncoding == TCsvEncoding::Utf8) FBuffer = kUtf8ByteOrderMark;
   WriteLine(CurrentTexts().CsvHeader);
 }
 
 void TCsvWriter::WriteContact(const TContactTexts& contact) { WriteLine(CsvJoinLine(contact)); }
 
 void TCsvWriter::WriteLine(const std::string& line) {
-  FBuffer += CsvFileLine(line);
+  FBuffer += CsvFileLine(line, FEncoding);
   if (FBuffer.size() >= kBufferBytes) WriteBuffer();
 }
 
@@ -36,3 +39,14 @@ void TCsvWriter::Commit() {
 }
 
 void TCsvWriter::Fail() { throw EGeneral(CurrentTexts().ExportError + ": " + FPath); }
+
+std::vector<std::string> CsvUnwritableNames(TBook& book) {
+  std::vector<std::string> names;
+  if (!book.IsUnicode()) return names;  // a code page 1251 book holds nothing else
+  TTableBook& table = book.Table();
+  for (table.First(); !table.Eof(); table.Next()) {
+    const TContactTexts contact = book.CurrentContact();
+    if (!FitsCp1251(contact)) names.push_back(contact.Name);
+  }
+  return names;
+}
