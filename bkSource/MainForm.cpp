@@ -30,6 +30,7 @@
 #include "bkSource/Options.h"
 #include "bkSource/QtLanguage.h"
 #include "bkSource/TextIntface.h"
+#include "bkSource/UnicodeNotice.h"
 
 namespace {
 
@@ -493,6 +494,7 @@ void TMainFormBook::RunInsertDialog() {
   if (!ShowEditDialog()) return;
   FBook.InsertContact(DialogTexts(*FFormEdit));
   GridBook->RefreshData();
+  TellOfUnicodeBook(FBook);
 }
 
 void TMainFormBook::RunEditDialog() {
@@ -512,6 +514,7 @@ void TMainFormBook::RunEditDialog() {
   if (!ShowEditDialog()) return;
   FBook.EditContact(DialogTexts(*FFormEdit));
   GridBook->RefreshData();
+  TellOfUnicodeBook(FBook);
 }
 
 void TMainFormBook::RunDeleteQuestion() {
@@ -545,6 +548,7 @@ void TMainFormBook::RunJobSteps(const std::function<void()>& createExecuteFree) 
     }
   } restore{*this};
   createExecuteFree();
+  TellOfUnicodeBook(FBook);  // an import may have needed a Unicode book
 }
 
 // ---- options, languages, help, about ----
