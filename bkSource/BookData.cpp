@@ -62,8 +62,10 @@ void TBook::KeepCopyBeforeConversion() const {
   constexpr int kNamesADay = 100;
   const std::optional<std::string> stem = DatedCopyStem(HistFolder);
   for (int n = 1; stem && n <= kNamesADay; ++n) {
-    const std::string suffix = n == 1 ? std::string() : "-" + std::to_string(n);
-    if (fileSystem_.CopyNew(DataFilePath(), *stem + suffix + ".dat")) return;
+    const std::string name = *stem + (n == 1 ? std::string() : "-" + std::to_string(n)) + ".dat";
+    if (fileSystem_.FileExists(name)) continue;
+    if (fileSystem_.CopyNew(DataFilePath(), name)) return;
+    break;
   }
   throw EGeneral("Невозможно создать файл");
 }
