@@ -5,6 +5,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstring>
+#include <utility>
 
 #include "LocalDb/UCodePage1251.h"
 #include "LocalDb/UCoding.h"
@@ -173,9 +174,12 @@ void TStringField::SetAsString(const std::string& text) {
   if (encoding_ == TTextEncoding::Utf8) {
     if (!IsValidUtf8(kept)) throw EGeneral("Текст не является UTF-8: " + ValidUtf8(kept));
     text_ = kept;
-  } else if (!TryUtf8ToCp1251(kept, text_)) {
-    text_.clear();
-    throw EGeneral("Текст не помещается в кодовую страницу 1251: " + ValidUtf8(kept));
+  } else {
+    std::string bytes;
+    if (!TryUtf8ToCp1251(kept, bytes)) {
+      throw EGeneral("Текст не помещается в кодовую страницу 1251: " + ValidUtf8(kept));
+    }
+    text_ = std::move(bytes);
   }
 }
 
