@@ -78,7 +78,7 @@ void AppendSortKey(const UChar* units, int32_t count, std::string& key) {
   }
 }
 
-int Compare(const UChar* a, std::size_t countA, const UChar* b, std::size_t countB) {
+int CompareUnits(const UChar* a, std::size_t countA, const UChar* b, std::size_t countB) {
   switch (ucol_strcoll(UserCollator(), a, static_cast<int32_t>(countA), b,
                        static_cast<int32_t>(countB))) {
     case UCOL_LESS: return -1;
@@ -86,6 +86,24 @@ int Compare(const UChar* a, std::size_t countA, const UChar* b, std::size_t coun
     default: return 0;
   }
 }
+
+// Stored texts of one form, turned into UTF-16 on the stack for the collator.
+template <std::size_t Capacity, std::size_t (*ToUnits)(const std::uint8_t*, std::size_t, UChar*)>
+struct TStoredText {
+  static void AppendKey(const std::uint8_t* text, std::size_t length, std::string& key) {
+    UChar units[Capacity];
+    AppendSortKey(units, static_cast<int32_t>(ToUnits(text, length, units)), key);
+  }
+  static int Compare(const std::uint8_t* a, std::size_t lengthA, const std::uint8_t* b,
+                     std::size_t lengthB) {
+    UChar unitsA[Capacity];
+    UChar unitsB[Capacity];
+    return CompareUnits(unitsA, ToUnits(a, lengthA, unitsA), unitsB, ToUnits(b, lengthB, unitsB));
+  }
+};
+
+using TCp1251Text = TStoredText<kLongestText, ToUtf16>;
+using TUtf8Text = TStoredText<kLongestUtf16, Utf8ToUtf16>;
 
 }  // namespace
 
@@ -101,25 +119,19 @@ std::string UserCollationLocale() {
 }
 
 void AppendUserSortKey(const std::uint8_t* text, std::size_t length, std::string& key) {
-  UChar units[kLongestText];
-  AppendSortKey(units, static_cast<int32_t>(ToUtf16(text, length, units)), key);
+  TCp1251Text::AppendKey(text, length, key);
 }
 
 int CompareUserCollation(const std::uint8_t* a, std::size_t lengthA, const std::uint8_t* b,
                          std::size_t lengthB) {
-  UChar unitsA[kLongestText];
-  UChar unitsB[kLongestText];
-  return Compare(unitsA, ToUtf16(a, lengthA, unitsA), unitsB, ToUtf16(b, lengthB, unitsB));
+  return TCp1251Text::Compare(a, lengthA, b, lengthB);
 }
 
 void AppendUserSortKeyUtf8(const std::uint8_t* text, std::size_t length, std::string& key) {
-  UChar units[kLongestUtf16];
-  AppendSortKey(units, static_cast<int32_t>(Utf8ToUtf16(text, length, units)), key);
+  TUtf8Text::AppendKey(text, length, key);
 }
 
 int CompareUserCollationUtf8(const std::uint8_t* a, std::size_t lengthA, const std::uint8_t* b,
                              std::size_t lengthB) {
-  UChar unitsA[kLongestUtf16];
-  UChar unitsB[kLongestUtf16];
-  return Compare(unitsA, Utf8ToUtf16(a, lengthA, unitsA), unitsB, Utf8ToUtf16(b, lengthB, unitsB));
+  return TUtf8Text::Compare(a, lengthA, b, lengthB);
 }
