@@ -13,6 +13,7 @@
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include "LocalDb/UErrors.h"
 #include "Shared/Gradient.h"
@@ -210,6 +211,33 @@ TEST_F(MainFormTest, InsertEditAndDeleteThroughTheDialogs) {
   AddContacts({{"", "044 1", "", "", "", ""}});
   ASSERT_TRUE(WithDialog([&] { form->RunDeleteQuestion(); }, answer(false, &question)));
   EXPECT_EQ(question, "Remove contact?");
+}
+
+TEST_F(MainFormTest, AFirstNameThatNeedsUnicodeIsSavedWholeAndTheUserIsToldOnce) {
+  CreateForm();
+  int notices = 0;
+  QString notice;
+  // Answers every message box shown from here on, counting them.
+  QTimer answering;
+  QObject::connect(&answering, &QTimer::timeout, [&] {
+    TFormMessageBox* box = FormMessageBox();
+    if (box == nullptr || !box->isVisible()) return;
+    ++notices;
+    notice = box->LbQuery->text();
+    box->Btn1->click();
+  });
+  answering.start(10);
+  for (const char* name : {"Zoë Łukasz 王", "Müller 😀"}) {
+    ASSERT_TRUE(WithDialog([&] { form->RunInsertDialog(); }, [&] {
+      edit->EditName->setText(QString::fromUtf8(name));
+      edit->TrySave();
+    }));
+    EXPECT_EQ(book->CurrentContact().Name, name);
+    EXPECT_EQ(book->Table().GetCellText(book->Table().RecNo(), TTableBook::FieldName), name);
+  }
+  EXPECT_TRUE(book->IsUnicode());
+  EXPECT_EQ(notices, 1);
+  EXPECT_TRUE(notice.contains("Unicode")) << notice.toStdString();
 }
 
 TEST_F(MainFormTest, TypingSearchesOnlyWithTheKeysTheColumnTakes) {
