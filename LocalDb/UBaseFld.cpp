@@ -215,10 +215,9 @@ bool TStringField::SortKey(const std::uint8_t* image, std::string& key) const {
 // --- TWideStringField ---
 
 const TFieldClass& TWideStringField::StaticClass() {
-  static const TFieldClass fieldClass{"TWideStringField", 7, &TStringField::StaticClass(),
-                                      [](int size) {
-                                        return std::unique_ptr<TField>(new TWideStringField(size));
-                                      }};
+  static const TFieldClass fieldClass{
+      "TWideStringField", 7, &TStringField::StaticClass(),
+      [](int size) { return std::unique_ptr<TField>(new TWideStringField(size)); }};
   return fieldClass;
 }
 

@@ -96,8 +96,7 @@ class TWideStringField : public TStringField {
 public:
   static const TFieldClass& StaticClass();
   static constexpr int BytesPerCharacter = 4;
-  explicit TWideStringField(int size)
-      : TStringField(StaticClass(), size, TTextEncoding::Utf8) {}
+  explicit TWideStringField(int size) : TStringField(StaticClass(), size, TTextEncoding::Utf8) {}
 };
 
 class TBooleanField : public TField {

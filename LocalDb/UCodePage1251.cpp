@@ -144,7 +144,8 @@ std::size_t Utf8Length(std::string_view utf8) {
 std::string_view Utf8Prefix(std::string_view utf8, std::size_t characters) {
   std::size_t pos = 0;
   char32_t codePoint = 0;
-  for (std::size_t i = 0; i < characters && pos < utf8.size(); ++i) DecodeUtf8(utf8, pos, codePoint);
+  for (std::size_t i = 0; i < characters && pos < utf8.size(); ++i)
+    DecodeUtf8(utf8, pos, codePoint);
   return utf8.substr(0, pos);
 }
 

@@ -213,7 +213,8 @@ const TOpenCopies& OpenCopies() {
     TOpenCopies made{DataFolder() / "open-cp1251", DataFolder() / "open-unicode"};
     for (const fs::path& folder : {made.cp1251, made.unicode}) {
       fs::create_directories(folder);
-      fs::copy_file(DataFolder() / "plain.dat", folder / "book.dat", fs::copy_options::overwrite_existing);
+      fs::copy_file(DataFolder() / "plain.dat", folder / "book.dat",
+                    fs::copy_options::overwrite_existing);
     }
     TBook book(made.unicode.string());
     book.Open(false);
@@ -523,7 +524,8 @@ void PrintSearches(const std::map<std::string, TMedian>& medians) {
     const double wideSort = m->Counter("unicode_sort_us");
     char note[160];
     Row("open, code page 1251 book", narrowOpen, 0, "");
-    std::snprintf(note, sizeof(note), "%.2f x code page 1251 (goal <= 1.3)", m->microseconds / narrowOpen);
+    std::snprintf(note, sizeof(note), "%.2f x code page 1251 (goal <= 1.3)",
+                  m->microseconds / narrowOpen);
     Row("open, Unicode book", m->microseconds, 0, note);
     Row("sort by name, code page 1251 book", narrowSort, 0, "");
     std::snprintf(note, sizeof(note), "%.2f x code page 1251 (goal <= 1.3)", wideSort / narrowSort);

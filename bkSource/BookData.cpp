@@ -47,7 +47,8 @@ std::optional<std::string> TBook::DatedCopyStem(const std::string& subFolder) co
   if (!lastChange) throw std::runtime_error("The data file's last change cannot be read");
   const fs::path copyFolder = fs::path(folder_) / subFolder;
   if (!fileSystem_.MakeFolder(copyFolder.string())) return std::nullopt;
-  return (copyFolder / FormatDateTime("yyyy-mm-dd", LocalDate(*lastChange), DefaultFormatSettings())).string();
+  const std::string day = FormatDateTime("yyyy-mm-dd", LocalDate(*lastChange), DefaultFormatSettings());
+  return (copyFolder / day).string();
 }
 
 void TBook::Backup(const std::string& subFolder) const {

@@ -38,13 +38,13 @@ const TFieldClass& TCompareStringField::StaticClass() {
 }
 
 const TFieldClass& TCompareStringField::WideClass() {
-  static const TFieldClass fieldClass{"TCompareWideStringField", 7, &TWideStringField::StaticClass(),
-                                      [](int size) {
-                                        auto field = std::make_unique<TCompareStringField>(
-                                            size / TWideStringField::BytesPerCharacter);
-                                        field->SetEncoding(TTextEncoding::Utf8);
-                                        return std::unique_ptr<TField>(std::move(field));
-                                      }};
+  static const TFieldClass fieldClass{
+      "TCompareWideStringField", 7, &TWideStringField::StaticClass(), [](int size) {
+        auto field =
+            std::make_unique<TCompareStringField>(size / TWideStringField::BytesPerCharacter);
+        field->SetEncoding(TTextEncoding::Utf8);
+        return std::unique_ptr<TField>(std::move(field));
+      }};
   return fieldClass;
 }
 

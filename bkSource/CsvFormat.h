@@ -4,8 +4,8 @@
 // A file is a header line, then one line per contact with six values joined by ";": name, home,
 // work, mobile, birthday, note. A value holding ";" or a double quote is quoted with inner quotes
 // doubled; in the note, line breaks of any form are written as " ~ ". Files are written in code
-// page 1251 or in UTF-8 with a byte order mark, with CR LF line ends (CsvWriter.h); reading also accepts UTF-8 files and bare LF or
-// CR line ends (CsvReader.h).
+// page 1251 or in UTF-8 with a byte order mark, with CR LF line ends (CsvWriter.h); reading also
+// accepts UTF-8 files and bare LF or CR line ends (CsvReader.h).
 
 #include <string>
 

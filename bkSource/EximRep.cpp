@@ -96,10 +96,10 @@ std::optional<TCsvEncoding> TCsvExport::ConfirmEncoding(TCsvEncoding chosen) {
   const std::vector<std::string> names = CsvUnwritableNames(FBook);
   if (names.empty()) return chosen;
   const TUnicodeTexts& texts = CurrentOf(UnicodeTexts);
-  const int answer = ShowJobMessage(ExportUnwritableMessage(names, texts.ExportOfferUtf8),
-                                    CurrentTexts().ExportTitle, kWarningTwoButtons,
-                                    texts.ExportUtf8Caption, texts.ExportUtf8Hint,
-                                    texts.ExportCancelCaption, texts.ExportCancelHint);
+  const int answer =
+      ShowJobMessage(ExportUnwritableMessage(names, texts.ExportOfferUtf8),
+                     CurrentTexts().ExportTitle, kWarningTwoButtons, texts.ExportUtf8Caption,
+                     texts.ExportUtf8Hint, texts.ExportCancelCaption, texts.ExportCancelHint);
   if (answer != mrOk) return std::nullopt;
   return TCsvEncoding::Utf8;
 }

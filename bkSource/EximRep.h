@@ -5,8 +5,8 @@
 // the program) and a format, CSV (code page 1251) or CSV UTF-8, and writes the header line of
 // the current language and one line per contact (CsvWriter.h). Before a code page 1251 file of
 // a book that holds letters the code page lacks, it names those contacts and offers UTF-8
-// instead; declining writes nothing. A failure is reported with the file's path in a warning box; an older file of
-// that name is then left as it was.
+// instead; declining writes nothing. A failure is reported with the file's path in a warning box;
+// an older file of that name is then left as it was.
 //
 // TCsvImport asks for a file (from the "Import" folder) and adds one contact per line
 // (CsvImport.h). Header lines of any language and blank lines are skipped. A line the book

@@ -109,7 +109,8 @@ std::optional<std::string> RunFileDialog(const TFileRequest& request) {
   const TNormalCursor waitingForUser;
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   if (request.ChosenFilter != nullptr) {
-    *request.ChosenFilter = static_cast<int>(dialog.nameFilters().indexOf(dialog.selectedNameFilter()));
+    *request.ChosenFilter =
+        static_cast<int>(dialog.nameFilters().indexOf(dialog.selectedNameFilter()));
   }
   if (request.Save) return dialog.Chosen.toStdString();
   const QStringList selected = dialog.selectedFiles();

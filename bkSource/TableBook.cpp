@@ -21,8 +21,8 @@ TTableBook::~TTableBook() {
 }
 
 std::array<TIndex*, 8> TTableBook::BookIndexes() {
-  return {&IndID,        &IndName,       &IndHouse,     &IndWork,
-          &IndMobile,    &IndBirthYear,  &IndBirthMonth, &IndBirthDay};
+  return {&IndID,     &IndName,      &IndHouse,      &IndWork,
+          &IndMobile, &IndBirthYear, &IndBirthMonth, &IndBirthDay};
 }
 
 void TTableBook::OpenTable(bool createIfMissing) {

@@ -51,9 +51,11 @@ const TLanguageTexts<TUnicodeTexts> UnicodeTexts = {{
     },
 }};
 
-std::string ExportUnwritableMessage(const std::vector<std::string>& names, const std::string& offer) {
+std::string ExportUnwritableMessage(const std::vector<std::string>& names,
+                                    const std::string& offer) {
   std::string message = CurrentOf(UnicodeTexts).ExportUnwritable;
   for (std::size_t i = 0; i < names.size() && i < kListedNames; ++i) message += "\r\n" + names[i];
-  if (names.size() > kListedNames) message += "\r\n(+" + std::to_string(names.size() - kListedNames) + ")";
+  if (names.size() > kListedNames)
+    message += "\r\n(+" + std::to_string(names.size() - kListedNames) + ")";
   return message + "\r\n" + offer;
 }

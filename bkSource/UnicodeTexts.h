@@ -27,4 +27,5 @@ extern const TLanguageTexts<TUnicodeTexts> UnicodeTexts;
 
 // The warning of a code page 1251 export: the intro, the names (at most a few, then how many
 // more) and the offer that follows them.
-std::string ExportUnwritableMessage(const std::vector<std::string>& names, const std::string& offer);
+std::string ExportUnwritableMessage(const std::vector<std::string>& names,
+                                    const std::string& offer);

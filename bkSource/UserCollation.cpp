@@ -71,7 +71,8 @@ void AppendSortKey(const UChar* units, int32_t count, std::string& key) {
   int32_t size = ucol_getSortKey(UserCollator(), units, count, buffer, sizeof(buffer));
   if (size > static_cast<int32_t>(sizeof(buffer))) {
     std::string larger(static_cast<std::size_t>(size), '\0');
-    ucol_getSortKey(UserCollator(), units, count, reinterpret_cast<std::uint8_t*>(larger.data()), size);
+    ucol_getSortKey(UserCollator(), units, count, reinterpret_cast<std::uint8_t*>(larger.data()),
+                    size);
     key += larger;
   } else {
     key.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(size));
@@ -81,9 +82,12 @@ void AppendSortKey(const UChar* units, int32_t count, std::string& key) {
 int CompareUnits(const UChar* a, std::size_t countA, const UChar* b, std::size_t countB) {
   switch (ucol_strcoll(UserCollator(), a, static_cast<int32_t>(countA), b,
                        static_cast<int32_t>(countB))) {
-    case UCOL_LESS: return -1;
-    case UCOL_GREATER: return 1;
-    default: return 0;
+    case UCOL_LESS:
+      return -1;
+    case UCOL_GREATER:
+      return 1;
+    default:
+      return 0;
   }
 }
 

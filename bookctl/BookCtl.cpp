@@ -128,10 +128,10 @@ public:
       void (TCommands::*Handler)(const TArguments&);
     };
     static const std::map<std::string, TEntry> table = {
-        {"list", {0, 2, &TCommands::List}},       {"add", {6, 6, &TCommands::Add}},
-        {"edit", {7, 7, &TCommands::Edit}},       {"delete", {1, 1, &TCommands::Delete}},
-        {"find", {2, 2, &TCommands::Find}},       {"birthdays", {0, 2, &TCommands::Birthdays}},
-        {"export", {1, 3, &TCommands::Export}},   {"import", {1, 1, &TCommands::Import}},
+        {"list", {0, 2, &TCommands::List}},     {"add", {6, 6, &TCommands::Add}},
+        {"edit", {7, 7, &TCommands::Edit}},     {"delete", {1, 1, &TCommands::Delete}},
+        {"find", {2, 2, &TCommands::Find}},     {"birthdays", {0, 2, &TCommands::Birthdays}},
+        {"export", {1, 3, &TCommands::Export}}, {"import", {1, 1, &TCommands::Import}},
     };
     const auto entry = table.find(command[0]);
     if (entry == table.end()) throw TUsageError("unknown command: " + command[0]);
@@ -174,7 +174,8 @@ private:
   }
 
   void TellOfUnicode() {
-    if (book_.TakeUnicodeNotice()) err_ << "bookctl: " << CurrentOf(UnicodeTexts).BookBecameUnicode << '\n';
+    if (book_.TakeUnicodeNotice())
+      err_ << "bookctl: " << CurrentOf(UnicodeTexts).BookBecameUnicode << '\n';
   }
 
   void Delete(const TArguments& arguments) {
@@ -273,7 +274,9 @@ private:
     book_.FindName(name);
     std::vector<std::uint8_t> wanted(static_cast<std::size_t>(table.Name.DataSize()));
     table.Name.SetFromString(name, wanted.data());
-    const auto equal = [&] { return table.Name.CompareData(wanted.data(), table.Name.GetData()) == 0; };
+    const auto equal = [&] {
+      return table.Name.CompareData(wanted.data(), table.Name.GetData()) == 0;
+    };
     if (table.RecordCount() == 0 || !equal()) throw notFound();
     const int first = table.RecNo();
     for (; !table.Eof() && equal(); table.Next()) {

@@ -134,8 +134,11 @@ TEST(ScalarFields, NoStringFieldEverReplacesALetter) {
   wide.EnableEdit();
   EXPECT_EQ(wide.MaxLength(), 3);
   EXPECT_EQ(wide.TypeId(), 7);
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"Zoë", "Zoë"}, {"王小明王", "王小明"}, {"😀😀😀😀", "😀😀😀"}, {"e\u0301e\u0301", "e\u0301e"}, {"", ""}};
+  const std::vector<std::pair<std::string, std::string>> cases = {{"Zoë", "Zoë"},
+                                                                  {"王小明王", "王小明"},
+                                                                  {"😀😀😀😀", "😀😀😀"},
+                                                                  {"e\u0301e\u0301", "e\u0301e"},
+                                                                  {"", ""}};
   for (const auto& [text, kept] : cases) {
     wide.SetAsString(text);
     EXPECT_EQ(wide.GetAsString(), kept) << text;

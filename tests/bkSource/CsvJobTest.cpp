@@ -87,7 +87,8 @@ TEST_F(CsvExportTest, CsvUtf8KeepsEveryLetterAndCodePage1251OffersItBeforeLosing
   Run<TCsvExport>();
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].Text,
-            "Code page 1251 cannot write every letter of these contacts:\r\nZoë\r\nSave the file as UTF-8?");
+            "Code page 1251 cannot write every letter of these contacts:\r\nZoë\r\nSave the file "
+            "as UTF-8?");
   EXPECT_EQ(messages[0].FirstCaption, "UTF-8");
   EXPECT_FALSE(std::filesystem::exists(folder / "declined.csv"));
 

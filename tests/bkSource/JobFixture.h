@@ -47,7 +47,7 @@ protected:
 
   std::filesystem::path folder;
   std::optional<std::string> chosenFile;  // what the file dialog answers
-  int chosenFilter = 0;                    // and the filter it reports chosen
+  int chosenFilter = 0;                   // and the filter it reports chosen
   std::vector<TFileRequest> requests;
   std::vector<TShownMessage> messages;
   std::deque<int> answers;

@@ -228,10 +228,11 @@ TEST_F(MainFormTest, AFirstNameThatNeedsUnicodeIsSavedWholeAndTheUserIsToldOnce)
   });
   answering.start(10);
   for (const char* name : {"Zoë Łukasz 王", "Müller 😀"}) {
-    ASSERT_TRUE(WithDialog([&] { form->RunInsertDialog(); }, [&] {
-      edit->EditName->setText(QString::fromUtf8(name));
-      edit->TrySave();
-    }));
+    ASSERT_TRUE(WithDialog([&] { form->RunInsertDialog(); },
+                           [&] {
+                             edit->EditName->setText(QString::fromUtf8(name));
+                             edit->TrySave();
+                           }));
     EXPECT_EQ(book->CurrentContact().Name, name);
     EXPECT_EQ(book->Table().GetCellText(book->Table().RecNo(), TTableBook::FieldName), name);
   }

@@ -68,7 +68,8 @@ TEST_F(BookTest, TheFirstTextThatNeedsMoreTurnsTheBookIntoAUnicodeBookOnce) {
 
   // The old file lies in Hist byte for byte; the new one keeps keys and the next key.
   std::vector<std::filesystem::path> copies;
-  for (const auto& entry : std::filesystem::directory_iterator(folder / "Hist")) copies.push_back(entry.path());
+  for (const auto& entry : std::filesystem::directory_iterator(folder / "Hist"))
+    copies.push_back(entry.path());
   ASSERT_EQ(copies.size(), 1u);
   std::ifstream copy(copies[0], std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copy), {}), bytesBefore);
@@ -106,17 +107,30 @@ TEST_F(BookTest, AUnicodeBookIsRefusedByTheFieldClassesOfEarlierVersions) {
 }
 
 TEST_F(BookTest, MixedScriptsSortAndFindByPrefixUnderTheUserCollation) {
-  AddBirthdays({{"Zoë", ""}, {"Łukasz", ""}, {"Борис", ""}, {"王", ""}, {"Ärzte", ""},
-                {"anna", ""}, {"Lukas", ""}, {"мар'яна", ""}, {"Zoe", ""}});
+  AddBirthdays({{"Zoë", ""},
+                {"Łukasz", ""},
+                {"Борис", ""},
+                {"王", ""},
+                {"Ärzte", ""},
+                {"anna", ""},
+                {"Lukas", ""},
+                {"мар'яна", ""},
+                {"Zoe", ""}});
   ASSERT_TRUE(book->IsUnicode());
   // Ukrainian order: Cyrillic, then Latin with accents after their plain letters, then others.
   // A search lands on the first name at or after the typed text in that order, so "łu" finds
   // Lukas, which an accent only parts from Łukasz.
   EXPECT_EQ(TableNames(),
             (Names{"Борис", "мар'яна", "anna", "Ärzte", "Lukas", "Łukasz", "Zoe", "Zoë", "王"}));
-  for (const auto& [typed, found] : std::vector<std::pair<std::string, std::string>>{
-           {"łu", "Lukas"}, {"łukasz", "Łukasz"}, {"ZOË", "Zoë"}, {"zo", "Zoe"},
-           {"МАР", "мар'яна"}, {"är", "Ärzte"}, {"王", "王"}, {"я", "anna"}}) {
+  for (const auto& [typed, found] :
+       std::vector<std::pair<std::string, std::string>>{{"łu", "Lukas"},
+                                                        {"łukasz", "Łukasz"},
+                                                        {"ZOË", "Zoë"},
+                                                        {"zo", "Zoe"},
+                                                        {"МАР", "мар'яна"},
+                                                        {"är", "Ärzte"},
+                                                        {"王", "王"},
+                                                        {"я", "anna"}}) {
     book->FindName(typed);
     EXPECT_EQ(book->CurrentContact().Name, found) << typed;
   }
@@ -136,7 +150,8 @@ TEST(UnicodeConversionTest, AnInterruptedConversionLeavesTheOldBookOrTheNewOne) 
   {
     TBook made("/book/", "book.dat", fileSystem);
     made.Open(true);
-    for (const char* name : {"Анна", "Bob", "Борис"}) made.InsertContact({name, "044", "", "", "", "нотатка"});
+    for (const char* name : {"Анна", "Bob", "Борис"})
+      made.InsertContact({name, "044", "", "", "", "нотатка"});
     made.FindName("Bob");
     made.DeleteContact();
     before = ContactLines(made);
@@ -148,8 +163,8 @@ TEST(UnicodeConversionTest, AnInterruptedConversionLeavesTheOldBookOrTheNewOne) 
     for (const bool powerLoss : {false, true}) {
       int n = 1;
       for (bool fired = true; fired; ++n) {
-        SCOPED_TRACE("fault " + std::to_string(static_cast<int>(fault)) + " at " + std::to_string(n) +
-                     (powerLoss ? " with power loss" : ""));
+        SCOPED_TRACE("fault " + std::to_string(static_cast<int>(fault)) + " at " +
+                     std::to_string(n) + (powerLoss ? " with power loss" : ""));
         fileSystem.Restart();
         fileSystem.SetFile(path, oldBytes);
         fileSystem.SetLastChange(path, 1709640000);  // 2024-03-05 12:00 UTC

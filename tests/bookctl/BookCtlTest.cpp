@@ -294,7 +294,8 @@ TEST_F(BookCtlTest, SimultaneousAddsOnAMissingBookLeaveOneWholeBook) {
 // Texts of many scripts, each kept exactly: diacritics, Polish, German ß, CJK, an emoji outside
 // the basic plane, Arabic written right to left, and a letter built of a combining mark.
 const std::vector<std::string> kScriptTexts = {
-    "Zoë Ångström", "Łukasz Żółć", "Müller straße", "王小明", "Ann 😀", "مريم", "Jose\u0301 Noe\u0308l",
+    "Zoë Ångström", "Łukasz Żółć", "Müller straße",         "王小明",
+    "Ann 😀",        "مريم",        "Jose\u0301 Noe\u0308l",
 };
 
 TEST_F(BookCtlTest, TextsOfEveryScriptSurviveAddEditFindDeleteAndCsvUtf8) {
@@ -320,7 +321,9 @@ TEST_F(BookCtlTest, TextsOfEveryScriptSurviveAddEditFindDeleteAndCsvUtf8) {
 
   ASSERT_EQ(Run({"export", "--format", "csv-utf8", (folder / "all.csv").string()}).Status, 0);
   const std::string csv = FileText(folder / "all.csv");
-  EXPECT_TRUE(csv.starts_with("\xEF\xBB\xBF" "Name;"));
+  EXPECT_TRUE(
+      csv.starts_with("\xEF\xBB\xBF"
+                      "Name;"));
   EXPECT_NE(csv.find(kScriptTexts[3] + ";1;;;;" + kScriptTexts[3] + " 2\r\n"), std::string::npos);
   const std::string other = (folder / "other.dat").string();
   EXPECT_EQ(Run({"--data", other, "import", (folder / "all.csv").string()}, false).Status, 0);
