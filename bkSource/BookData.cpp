@@ -78,18 +78,27 @@ bool TBook::NeedsUnicode(const TContactTexts& contact) const {
 }
 
 void TBook::ConvertToUnicode() {
-  const bool hasCurrent = table_.RecordCount() > 0;
-  const std::int32_t currentKey = hasCurrent ? table_.ID.Value() : 0;
+  const std::optional<std::int32_t> current =
+      table_.RecordCount() > 0 ? std::optional(table_.ID.Value()) : std::nullopt;
   const std::string order = table_.IndexName();
-  KeepCopyBeforeConversion();
-  ReplaceWithUnicodeBook(table_, fileSystem_);
+  try {
+    KeepCopyBeforeConversion();
+    ReplaceWithUnicodeBook(table_, fileSystem_);
+  } catch (...) {
+    ReturnTo(current, order);  // the old book stays, shown as it was
+    throw;
+  }
   table_.CloseTable();
   table_.SetTextEncoding(TTextEncoding::Utf8);
   table_.OpenTable(false);
   unicodeNotice_ = true;
-  if (hasCurrent) {
+  ReturnTo(current, order);
+}
+
+void TBook::ReturnTo(std::optional<std::int32_t> key, const std::string& order) {
+  if (key) {
     table_.SetIndex(&table_.IndID);
-    table_.FindKey(TVariant(currentKey));
+    table_.FindKey(TVariant(*key));
   }
   for (TIndex* index : table_.Indexes()) {
     if (index->Name() == order) table_.SetIndex(index);

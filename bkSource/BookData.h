@@ -12,6 +12,7 @@
 // after keeping the old file as a dated copy in Hist. TakeUnicodeNotice then tells the caller,
 // once, to let the user know.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -88,6 +89,8 @@ private:
   std::optional<std::string> DatedCopyStem(const std::string& subFolder) const;
   // Copies the data file into Hist under a name no copy has yet; fails when no copy is made.
   void KeepCopyBeforeConversion() const;
+  // Makes the contact of that key current (when given) and the order of that name active.
+  void ReturnTo(std::optional<std::int32_t> key, const std::string& order);
   void ChangeCurrent(const TContactTexts& contact, bool insert);
   void FindPhone(TIndex& index, TPhoneField& field, std::string& text);
   // Searches the birthday order for the typed parts; the typed text adjusted to the found one.

@@ -178,6 +178,10 @@ TEST(UnicodeConversionTest, AnInterruptedConversionLeavesTheOldBookOrTheNewOne) 
             book.InsertContact({"王", "", "", "", "", ""});
             returned = true;
           } catch (const EGeneral&) {
+            // A process that lives on keeps showing its book in the order it had.
+            if (!fileSystem.Dead()) {
+              EXPECT_EQ(book.Table().IndexName(), "IndName");
+            }
           }
           fired = fileSystem.Fired();
           if (powerLoss) fileSystem.PowerLoss(random);
