@@ -27,6 +27,7 @@
 #include "bkSource/QtLanguage.h"
 #include "bkSource/StatusBar.h"
 #include "bkSource/TextIntface.h"
+#include "bkSource/UnicodeNotice.h"
 
 namespace {
 
@@ -443,6 +444,7 @@ void TMainFormBook::RunInsertDialog() {
   if (!ShowEditDialog()) return;
   book_.InsertContact(formEdit_->Contact());
   GridBook->RefreshData();
+  TellOfUnicodeBook(book_);
 }
 
 void TMainFormBook::RunEditDialog() {
@@ -453,6 +455,7 @@ void TMainFormBook::RunEditDialog() {
   if (!ShowEditDialog()) return;
   book_.EditContact(formEdit_->Contact());
   GridBook->RefreshData();
+  TellOfUnicodeBook(book_);
 }
 
 void TMainFormBook::RunDeleteQuestion() {
@@ -486,6 +489,7 @@ void TMainFormBook::RunJobSteps(const std::function<void()>& createExecuteFree) 
     }
   } restore{*this};
   createExecuteFree();
+  TellOfUnicodeBook(book_);  // an import may have needed a Unicode book
 }
 
 // ---- options, languages, help, about ----
