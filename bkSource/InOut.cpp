@@ -134,12 +134,6 @@ TInOut::~TInOut() {
   }
 }
 
-bool TInOut::AddContact(const TContactTexts& contact) {
-  if (!TBook::CheckContact(contact)) return false;
-  FBook.InsertContact(contact);
-  return true;
-}
-
 int TInOut::ContactCount() const { return FBook.Table().RecordCount(); }
 
 void TExport::ForEachContact() {
