@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +16,7 @@
 #include <sstream>
 
 #include "LocalDb/UCodePage1251.h"
+#include "tests/WaitFor.h"
 
 extern char** environ;
 
@@ -66,7 +70,8 @@ protected:
     return Finish(Spawn(arguments, ""));
   }
 
-  TStarted Spawn(std::vector<std::string> arguments, const std::string& tag) {
+  // errDescriptor: where standard error goes instead of its file.
+  TStarted Spawn(std::vector<std::string> arguments, const std::string& tag, int errDescriptor = -1) {
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
@@ -74,7 +79,11 @@ protected:
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, started.Out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, started.Err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (errDescriptor >= 0) {
+      posix_spawn_file_actions_adddup2(&actions, errDescriptor, 2);
+    } else {
+      posix_spawn_file_actions_addopen(&actions, 2, started.Err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
     if (posix_spawn(&started.Child, argv[0], &actions, nullptr, argv.data(), environ) != 0) started.Child = 0;
     posix_spawn_file_actions_destroy(&actions);
     return started;
@@ -289,4 +298,60 @@ TEST_F(BookCtlTest, SimultaneousAddsOnAMissingBookLeaveOneWholeBook) {
     EXPECT_EQ(list.Status, 0) << list.Err;
     EXPECT_EQ(list.Out, expected);
   }
+}
+
+// On a terminal a long import shows the lines read so far on one line of standard error, and
+// takes it away before the summary. The file is a pipe that the test fills line by line, so the
+// import lasts as long as the test needs; a pipe's lines cannot be counted beforehand.
+TEST_F(BookCtlTest, ALongImportShowsItsProgressOnATerminal) {
+  const std::filesystem::path pipe = folder / "slow.csv";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  int terminal = -1;
+  int terminalSide = -1;
+  ASSERT_EQ(openpty(&terminal, &terminalSide, nullptr, nullptr, nullptr), 0);
+  std::vector<std::string> arguments = {BOOKCTL_PATH, "--data", (folder / "book.dat").string(),
+                                        "import", pipe.string()};
+  const TStarted started = Spawn(arguments, "", terminalSide);
+  close(terminalSide);
+  const int writer = open(pipe.c_str(), O_WRONLY);
+  ASSERT_GE(writer, 0);
+  std::string shown;
+  const auto readTerminal = [&] {
+    pollfd ready{terminal, POLLIN, 0};
+    char bytes[4096];
+    while (poll(&ready, 1, 0) > 0 && (ready.revents & POLLIN) != 0) {
+      const ssize_t count = read(terminal, bytes, sizeof(bytes));
+      if (count <= 0) break;
+      shown.append(bytes, static_cast<std::size_t>(count));
+    }
+  };
+  int written = 0;
+  const bool progressShown = WaitFor(
+      [&] {
+        const std::string line = "Contact " + std::to_string(++written) + ";;;;;\n";
+        EXPECT_EQ(write(writer, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+        readTerminal();
+        return shown.find("Lines read: ") != std::string::npos;
+      },
+      std::chrono::seconds(30));
+  close(writer);
+  const TRun run = Finish(started);
+  readTerminal();
+  close(terminal);
+  ASSERT_TRUE(progressShown) << shown;
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_EQ(run.Out, "New contacts are added: " + std::to_string(written) + "\n");
+  EXPECT_TRUE(shown.starts_with("\rLines read: ")) << shown;
+  EXPECT_TRUE(shown.ends_with("\r\x1b[K")) << shown;
+}
+
+// A full disk refuses the first chunk: the import says what was added and what was read but not
+// written, and fails.
+TEST_F(BookCtlTest, AnImportOnAFullDiskReportsWhatWasNotWritten) {
+  Write("three.csv", "Anna;;;;;\r\nBoris;;;;;\r\nClara;;;;;\r\n");
+  const TRun run = RunOnAFullDisk({"import", (folder / "three.csv").string()});
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Out, "New contacts are added: 0\nContacts read but not written: 3\n");
+  EXPECT_EQ(run.Err, "bookctl: Error while writing the contacts into the book: Ошибка записи в файл\n");
+  EXPECT_EQ(Run({"list"}).Out, "");
 }
