@@ -17,6 +17,10 @@ public:
   // Creates the database at path (replacing any there) with the contacts as rows 1 .. N and the
   // name index. Built without flushes, then closed.
   static void Build(const std::string& path, const std::vector<TContact>& contacts);
+  // Creates the database at path (replacing any there) with the name index and inserts the
+  // contacts in one transaction, durable as the engine's import is: synchronous=FULL, SQLite's
+  // default rollback journal.
+  static void ImportInOneTransaction(const std::string& path, const std::vector<TContact>& contacts);
 
   // journalMode: "DELETE" (SQLite's default) or "WAL".
   TSqliteContacts(const std::string& path, const std::string& journalMode);

@@ -13,7 +13,7 @@
 #include "bkSource/BookData.h"
 
 struct TChunkLimits {
-  int Records = 5000;
+  int Records = 50000;
   double Seconds = 1.0;
 };
 

@@ -51,7 +51,7 @@ const char* const UsageText =
     "  import FILE   adds the contacts of a CSV file (code page 1251 or UTF-8); lines that are\n"
     "                refused (a birthday that is not a date, a NUL byte, bytes that are not\n"
     "                UTF-8 in a UTF-8 file, more than 1 MiB) are reported on standard error;\n"
-    "                contacts reach the book in chunks of up to 5,000, each written whole,\n"
+    "                contacts reach the book in chunks of up to 50,000, each written whole,\n"
     "                and the lines read are shown on standard error when it is a terminal\n"
     "\n"
     "Exit status: 0 success, 1 failure (nothing is written; an import keeps the contacts it\n"
