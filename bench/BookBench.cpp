@@ -42,7 +42,10 @@
 #include "bench/SqliteContacts.h"
 #include "bench/TypedTexts.h"
 #include "bkSource/BookData.h"
+#include "bench/SyncCounter.h"
 #include "bkSource/CsvFormat.h"
+#include "bkSource/CsvImport.h"
+#include "bkSource/CsvReader.h"
 #include "bkSource/TextIntface.h"
 #include "bkSource/UserCollation.h"
 
@@ -340,9 +343,10 @@ std::string RunCommand(const std::string& command) {
 struct TImportResult {
   int count = 0;
   double seconds = 0;  // medians of the rounds
+  double bookctlSeconds = 0;
   double sqliteSeconds = 0;
   double bareSeconds = 0;
-  int flushes = -1;  // -1: not counted (no strace)
+  double flushes = 0;  // per import in this process
 };
 
 std::string ImportCommand(const fs::path& data, const fs::path& csv) {
@@ -367,26 +371,41 @@ double ImportOnce(const fs::path& data, const fs::path& csv, int count) {
   return seconds;
 }
 
-// The flushes bookctl asks for in one import, counted under strace; -1 without strace.
-int FlushesOfImport(const fs::path& data, const fs::path& csv) {
-  if (std::system("strace -V > /dev/null 2>&1") != 0) return -1;
-  const fs::path trace = DataFolder() / "strace.txt";
+// Seconds for the contact book to import the file into a new book in this process: the code
+// bookctl import runs, without starting a process. Adds the flushes it made.
+double BookImportOnce(const fs::path& data, const fs::path& csv, int count, double& flushes) {
   RemoveBook(data);
-  RunCommand("strace -f -qq -e trace=fsync,fdatasync -o " + Quoted(trace) + " " + ImportCommand(data, csv) +
-             " > /dev/null");
-  std::ifstream lines(trace);
-  int flushes = 0;
-  for (std::string line; std::getline(lines, line);) {
-    if (line.find("fdatasync(") != std::string::npos || line.find("fsync(") != std::string::npos) ++flushes;
+  const std::uint64_t flushesBefore = FlushCount();
+  const auto start = Clock::now();
+  {
+    TBook book(data.parent_path().string(), data.filename().string());
+    book.Open(true);
+    TCsvReader reader(csv.string());
+    const TCsvImportCounts counts = ImportCsvLines(reader, book, {[](const TCsvLine&) { return true; }, {}});
+    if (counts.Added != count) throw std::runtime_error("the book did not add every contact");
   }
-  return flushes;
+  const double seconds = Seconds(start, Clock::now());
+  flushes += static_cast<double>(FlushCount() - flushesBefore);
+  return seconds;
 }
 
-// Seconds for SQLite to make a new database holding the rows, in one durable transaction.
-double SqliteImportOnce(const std::vector<TContact>& contacts) {
+// Seconds for SQLite to make a new database holding the file's contacts, in one durable
+// transaction. The file is read and split by the same code as bookctl's, so both sides do the
+// same reading; SQLite stores the six texts as they come.
+double SqliteImportOnce(const fs::path& csv) {
   const fs::path path = DataFolder() / "import.sqlite";
   const auto start = Clock::now();
-  TSqliteContacts::ImportInOneTransaction(path.string(), contacts);
+  TCsvReader reader(csv.string());
+  TCsvLine line;
+  TSqliteContacts::ImportInOneTransaction(path.string(), [&](TSqliteContacts::TTextRow& row) {
+    while (reader.Next(line)) {
+      if (IsCsvHeader(line.Text)) continue;
+      const TContactTexts contact = CsvSplitLine(line.Text);
+      row = {contact.Name, contact.House, contact.Work, contact.Mobile, contact.Birth, contact.Note};
+      return true;
+    }
+    return false;
+  });
   return Seconds(start, Clock::now());
 }
 
@@ -415,14 +434,17 @@ TImportResult TimeImport(int count) {
   const fs::path data = DataFolder() / "import.dat";
   const std::vector<TContact> contacts = GenerateContacts(static_cast<std::size_t>(count), kImportSeed);
   WriteImportFile(csv, contacts);
-  std::vector<double> imports, sqlite, bare;
-  for (int round = 0; round < 3; ++round) {
-    imports.push_back(ImportOnce(data, csv, count));
+  constexpr int kRounds = 3;
+  std::vector<double> imports, bookctl, sqlite, bare;
+  double flushes = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    imports.push_back(BookImportOnce(data, csv, count, flushes));
     const std::size_t bookBytes = static_cast<std::size_t>(fs::file_size(data));
-    sqlite.push_back(SqliteImportOnce(contacts));
+    bookctl.push_back(ImportOnce(data, csv, count));
+    sqlite.push_back(SqliteImportOnce(csv));
     bare.push_back(BareImportOnce(bookBytes));
   }
-  TImportResult result{count, Median(imports), Median(sqlite), Median(bare), FlushesOfImport(data, csv)};
+  TImportResult result{count, Median(imports), Median(bookctl), Median(sqlite), Median(bare), flushes / kRounds};
   RemoveBook(data);
   fs::remove(csv);
   return result;
@@ -473,13 +495,15 @@ void PrintSearches(const std::map<std::string, TMedian>& medians) {
 }
 
 void PrintImports(const std::vector<TImportResult>& imports) {
-  std::printf("\nImport into a new book (medians of 3 rounds):\n\n");
-  std::printf("| contacts | bookctl import | flushes | bare work | bookctl / bare | SQLite, one transaction "
-              "| bookctl / SQLite |\n|---:|---:|---:|---:|---:|---:|---:|\n");
+  std::printf("\nImport of a CSV file into a new book (medians of 3 rounds):\n\n");
+  std::printf("| contacts | book import | flushes | bare work | import / bare | SQLite, one transaction "
+              "| import / SQLite | bookctl import, whole run |\n|---:|---:|---:|---:|---:|---:|---:|---:|\n");
   for (const TImportResult& i : imports) {
-    std::printf("| %d | %s | %d | %s | %.2f | %s | %.2f |\n", i.count, FormatMicroseconds(i.seconds * 1e6).c_str(),
-                i.flushes, FormatMicroseconds(i.bareSeconds * 1e6).c_str(), i.seconds / i.bareSeconds,
-                FormatMicroseconds(i.sqliteSeconds * 1e6).c_str(), i.seconds / i.sqliteSeconds);
+    std::printf("| %d | %s | %.0f | %s | %.2f | %s | %.2f | %s |\n", i.count,
+                FormatMicroseconds(i.seconds * 1e6).c_str(), i.flushes,
+                FormatMicroseconds(i.bareSeconds * 1e6).c_str(), i.seconds / i.bareSeconds,
+                FormatMicroseconds(i.sqliteSeconds * 1e6).c_str(), i.seconds / i.sqliteSeconds,
+                FormatMicroseconds(i.bookctlSeconds * 1e6).c_str());
   }
 }
 

@@ -56,7 +56,8 @@ void RemoveDatabase(const std::string& path) {
 // is quicker when only the finished database counts.
 enum class TIndexAt { First, Last };
 
-void InsertAll(sqlite3* db, const std::vector<TContact>& contacts, TIndexAt indexAt) {
+// bindNext binds the next row's values to the insert statement; false when there is none.
+void InsertAll(sqlite3* db, const std::function<bool(sqlite3_stmt*)>& bindNext, TIndexAt indexAt) {
   Execute(db,
           "CREATE TABLE contacts(id INTEGER PRIMARY KEY, name TEXT, house TEXT, work TEXT, "
           "mobile TEXT, birth REAL, note TEXT)");
@@ -65,8 +66,7 @@ void InsertAll(sqlite3* db, const std::vector<TContact>& contacts, TIndexAt inde
   Execute(db, "BEGIN");
   sqlite3_stmt* insert = nullptr;
   Check(db, sqlite3_prepare_v2(db, kInsert, -1, &insert, nullptr), kInsert);
-  for (const TContact& contact : contacts) {
-    BindContact(insert, contact);
+  while (bindNext(insert)) {
     const int result = sqlite3_step(insert);
     sqlite3_reset(insert);
     if (result != SQLITE_DONE) sqlite3_finalize(insert);
@@ -78,13 +78,13 @@ void InsertAll(sqlite3* db, const std::vector<TContact>& contacts, TIndexAt inde
 }
 
 // Opens a new database at path with the pragmas given, runs InsertAll and closes it.
-void BuildWith(const std::string& path, const char* pragmas, const std::vector<TContact>& contacts,
-               TIndexAt indexAt) {
+void BuildWith(const std::string& path, const char* pragmas,
+               const std::function<bool(sqlite3_stmt*)>& bindNext, TIndexAt indexAt) {
   RemoveDatabase(path);
   sqlite3* db = OpenDatabase(path);
   try {
     Execute(db, pragmas);
-    InsertAll(db, contacts, indexAt);
+    InsertAll(db, bindNext, indexAt);
   } catch (...) {
     sqlite3_close(db);
     throw;
@@ -95,11 +95,24 @@ void BuildWith(const std::string& path, const char* pragmas, const std::vector<T
 }  // namespace
 
 void TSqliteContacts::Build(const std::string& path, const std::vector<TContact>& contacts) {
-  BuildWith(path, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", contacts, TIndexAt::Last);
+  std::size_t next = 0;
+  const auto bindNext = [&](sqlite3_stmt* insert) {
+    if (next == contacts.size()) return false;
+    BindContact(insert, contacts[next++]);
+    return true;
+  };
+  BuildWith(path, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", bindNext, TIndexAt::Last);
 }
 
-void TSqliteContacts::ImportInOneTransaction(const std::string& path, const std::vector<TContact>& contacts) {
-  BuildWith(path, "PRAGMA synchronous=FULL", contacts, TIndexAt::First);
+void TSqliteContacts::ImportInOneTransaction(const std::string& path,
+                                             const std::function<bool(TTextRow& row)>& next) {
+  TTextRow row;
+  const auto bindNext = [&](sqlite3_stmt* insert) {
+    if (!next(row)) return false;
+    for (std::size_t i = 0; i < row.size(); ++i) BindText(insert, static_cast<int>(i + 1), row[i]);
+    return true;
+  };
+  BuildWith(path, "PRAGMA synchronous=FULL", bindNext, TIndexAt::First);
 }
 
 TSqliteContacts::TSqliteContacts(const std::string& path, const std::string& journalMode)
