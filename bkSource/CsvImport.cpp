@@ -68,7 +68,7 @@ TCsvImportCounts ImportCsvLines(TCsvReader& reader, TBook& book, const TCsvImpor
           }
           ++counts.Missed;
         }
-        if (steps.Progress && !steps.Progress(line.Number, batch.Added() + batch.Kept())) {
+        if (steps.Progress && !steps.Progress(line.Number)) {
           counts.Interrupted = true;
           break;
         }

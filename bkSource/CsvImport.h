@@ -35,9 +35,8 @@ struct TCsvImportCounts {
 struct TCsvImportSteps {
   // True to go on after the line, false to stop.
   std::function<bool(const TCsvLine& line)> Refused;
-  // After each line: its number and the contacts added or waiting so far; false to stop.
-  // May be left empty.
-  std::function<bool(int line, int contacts)> Progress;
+  // After each line: its number; false to stop. May be left empty.
+  std::function<bool(int line)> Progress;
 };
 
 // Reads the rest of the file into the book. A failure of the reader or of a write ends the

@@ -138,7 +138,7 @@ void TCsvImport::Execute() {
     const std::string path = *chosen;
     TJobProgress progress(texts.ImportCaption, [path] { return CountCsvLines(path); });
     counts = ImportCsvLines(reader, FBook, {[](const TCsvLine& line) { return AskSkipLine(line.Text); },
-                                            [&](int line, int) { return progress.Step(line); }});
+                                            [&](int line) { return progress.Step(line); }});
   } catch (const std::exception&) {
     ShowFileError(texts.ImportError, texts.ImportCaption, *chosen);
     return;

@@ -265,7 +265,7 @@ private:
                << line.Text << '\n';
           return true;
         },
-        [&](int line, int) {
+        [&](int line) {
           progress.Show(line);
           return true;
         }});

@@ -122,7 +122,7 @@ TEST_F(ContactBatchTest, AStopCommitsEveryContactReadBeforeIt) {
     const TCsvImportCounts counts =
         ImportCsvLines(reader, inMemory,
                        {[](const TCsvLine&) { return false; },
-                        [&](int line, int) { return line != c.progressStopLine; }},
+                        [&](int line) { return line != c.progressStopLine; }},
                        {.Records = 100, .Seconds = 3600});
     EXPECT_TRUE(counts.Interrupted);
     EXPECT_EQ(counts.Added, c.added);
