@@ -405,7 +405,8 @@ int TDatArr::MergeSortedElements(const std::uint8_t* sorted, int oldCount, int c
     const std::uint8_t* elem = sorted + static_cast<std::size_t>(k) * elemSize;
     const int place = index_ != nullptr ? PlaceBefore(elem + ElemHeaderBytes, oldEnd) : oldEnd;
     if (place < oldEnd) {
-      std::memmove(Elem(place + k + 1), Elem(place), static_cast<std::size_t>(oldEnd - place) * elemSize);
+      std::memmove(Elem(place + k + 1), Elem(place),
+                   static_cast<std::size_t>(oldEnd - place) * elemSize);
     }
     std::memcpy(Elem(place + k), elem, elemSize);
     if (k == tracked) trackedAt = place + k;
@@ -554,8 +555,8 @@ void TDatArr::SortByIndex() {
   ApplyOrder(IndexOrder(elemCount_, [this](int i) { return Image(i); }));
 }
 
-std::vector<std::uint32_t> TDatArr::IndexOrder(int count,
-                                               const std::function<const std::uint8_t*(int)>& image) const {
+std::vector<std::uint32_t> TDatArr::IndexOrder(
+    int count, const std::function<const std::uint8_t*(int)>& image) const {
   std::vector<std::uint32_t> order;
   if (!SortByKeys(*index_, count, image, order)) {
     order.resize(static_cast<std::size_t>(count));

@@ -122,7 +122,8 @@ private:
   void SortByKey();
   void SortByIndex();
   // The numbers 0 .. count - 1 ordered by the active index, equal ones in their given order.
-  std::vector<std::uint32_t> IndexOrder(int count, const std::function<const std::uint8_t*(int)>& image) const;
+  std::vector<std::uint32_t> IndexOrder(int count,
+                                        const std::function<const std::uint8_t*(int)>& image) const;
   // The array becomes its elements in the given order.
   void ApplyOrder(const std::vector<std::uint32_t>& order);
 

@@ -314,7 +314,8 @@ void TDatFile::WriteRecordsAt(std::int64_t offset, const std::uint8_t* images, s
   // The prefix of a live record is all zero: the live mark, then the zero word.
   std::vector<std::uint8_t> bytes(recordSize * static_cast<std::size_t>(count), 0);
   for (std::size_t r = 0; r < static_cast<std::size_t>(count); ++r) {
-    std::memcpy(bytes.data() + r * recordSize + RecordPrefixBytes, images + r * imageSize, imageSize);
+    std::memcpy(bytes.data() + r * recordSize + RecordPrefixBytes, images + r * imageSize,
+                imageSize);
   }
   Seek(offset, 0);
   Write(bytes.data(), static_cast<std::int64_t>(bytes.size()));

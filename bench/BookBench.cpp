@@ -29,8 +29,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -40,9 +40,9 @@
 #include "bench/BenchReport.h"
 #include "bench/ContactGenerator.h"
 #include "bench/SqliteContacts.h"
+#include "bench/SyncCounter.h"
 #include "bench/TypedTexts.h"
 #include "bkSource/BookData.h"
-#include "bench/SyncCounter.h"
 #include "bkSource/CsvFormat.h"
 #include "bkSource/CsvImport.h"
 #include "bkSource/CsvReader.h"
@@ -381,7 +381,8 @@ double BookImportOnce(const fs::path& data, const fs::path& csv, int count, doub
     TBook book(data.parent_path().string(), data.filename().string());
     book.Open(true);
     TCsvReader reader(csv.string());
-    const TCsvImportCounts counts = ImportCsvLines(reader, book, {[](const TCsvLine&) { return true; }, {}});
+    const TCsvImportCounts counts =
+        ImportCsvLines(reader, book, {[](const TCsvLine&) { return true; }, {}});
     if (counts.Added != count) throw std::runtime_error("the book did not add every contact");
   }
   const double seconds = Seconds(start, Clock::now());
@@ -401,7 +402,8 @@ double SqliteImportOnce(const fs::path& csv) {
     while (reader.Next(line)) {
       if (IsCsvHeader(line.Text)) continue;
       const TContactTexts contact = CsvSplitLine(line.Text);
-      row = {contact.Name, contact.House, contact.Work, contact.Mobile, contact.Birth, contact.Note};
+      row = {contact.Name,   contact.House, contact.Work,
+             contact.Mobile, contact.Birth, contact.Note};
       return true;
     }
     return false;
@@ -417,9 +419,10 @@ double BareImportOnce(std::size_t bytes) {
   const auto start = Clock::now();
   const int descriptor = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
   if (descriptor < 0) throw std::runtime_error("cannot create " + path.string());
-  const bool written = pwrite(descriptor, content.data(), content.size(), 0) == static_cast<ssize_t>(bytes) &&
-                       fdatasync(descriptor) == 0 && pwrite(descriptor, content.data(), 68, 0) == 68 &&
-                       fdatasync(descriptor) == 0;
+  const bool written =
+      pwrite(descriptor, content.data(), content.size(), 0) == static_cast<ssize_t>(bytes) &&
+      fdatasync(descriptor) == 0 && pwrite(descriptor, content.data(), 68, 0) == 68 &&
+      fdatasync(descriptor) == 0;
   close(descriptor);
   const double seconds = Seconds(start, Clock::now());
   fs::remove(path);
@@ -432,7 +435,8 @@ double BareImportOnce(std::size_t bytes) {
 TImportResult TimeImport(int count) {
   const fs::path csv = DataFolder() / "import.csv";
   const fs::path data = DataFolder() / "import.dat";
-  const std::vector<TContact> contacts = GenerateContacts(static_cast<std::size_t>(count), kImportSeed);
+  const std::vector<TContact> contacts =
+      GenerateContacts(static_cast<std::size_t>(count), kImportSeed);
   WriteImportFile(csv, contacts);
   constexpr int kRounds = 3;
   std::vector<double> imports, bookctl, sqlite, bare;
@@ -444,7 +448,8 @@ TImportResult TimeImport(int count) {
     sqlite.push_back(SqliteImportOnce(csv));
     bare.push_back(BareImportOnce(bookBytes));
   }
-  TImportResult result{count, Median(imports), Median(bookctl), Median(sqlite), Median(bare), flushes / kRounds};
+  TImportResult result{count,          Median(imports), Median(bookctl),
+                       Median(sqlite), Median(bare),    flushes / kRounds};
   RemoveBook(data);
   fs::remove(csv);
   return result;
@@ -496,8 +501,10 @@ void PrintSearches(const std::map<std::string, TMedian>& medians) {
 
 void PrintImports(const std::vector<TImportResult>& imports) {
   std::printf("\nImport of a CSV file into a new book (medians of 3 rounds):\n\n");
-  std::printf("| contacts | book import | flushes | bare work | import / bare | SQLite, one transaction "
-              "| import / SQLite | bookctl import, whole run |\n|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+  std::printf(
+      "| contacts | book import | flushes | bare work | import / bare | SQLite, one transaction "
+      "| import / SQLite | bookctl import, whole run "
+      "|\n|---:|---:|---:|---:|---:|---:|---:|---:|\n");
   for (const TImportResult& i : imports) {
     std::printf("| %d | %s | %.0f | %s | %.2f | %s | %.2f | %s |\n", i.count,
                 FormatMicroseconds(i.seconds * 1e6).c_str(), i.flushes,
@@ -517,7 +524,8 @@ bool ParseArguments(int count, char** arguments) {
     } else if (argument.rfind("--import=", 0) == 0) {
       options.importCounts.clear();
       std::stringstream sizes(argument.substr(9));
-      for (std::string size; std::getline(sizes, size, ',');) options.importCounts.push_back(std::stoi(size));
+      for (std::string size; std::getline(sizes, size, ',');)
+        options.importCounts.push_back(std::stoi(size));
     } else if (argument.rfind("--dir=", 0) == 0) {
       options.parent = argument.substr(6);
     } else if (argument.rfind("--bookctl=", 0) == 0) {

@@ -24,7 +24,8 @@ public:
   // Creates the database at path (replacing any there) with the name index and inserts the rows
   // that next gives (false: no more) in one transaction, durable as the engine's import is:
   // synchronous=FULL, SQLite's default rollback journal.
-  static void ImportInOneTransaction(const std::string& path, const std::function<bool(TTextRow& row)>& next);
+  static void ImportInOneTransaction(const std::string& path,
+                                     const std::function<bool(TTextRow& row)>& next);
 
   // journalMode: "DELETE" (SQLite's default) or "WAL".
   TSqliteContacts(const std::string& path, const std::string& journalMode);

@@ -26,5 +26,6 @@ const TLanguageTexts<TBulkTexts> BulkTexts = {{
 std::string LinesReadText(int lines, std::optional<int> total) {
   const TBulkTexts& texts = CurrentOf(BulkTexts);
   if (!total) return FormatIndexed(texts.LinesSoFar, {static_cast<long long>(lines)});
-  return FormatIndexed(texts.LinesOfTotal, {static_cast<long long>(lines), static_cast<long long>(*total)});
+  return FormatIndexed(texts.LinesOfTotal,
+                       {static_cast<long long>(lines), static_cast<long long>(*total)});
 }

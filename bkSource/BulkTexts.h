@@ -9,10 +9,10 @@
 #include "bkSource/LanguageTexts.h"
 
 struct TBulkTexts {
-  std::string LinesOfTotal;   // %0:d lines read of the file's %1:d
-  std::string LinesSoFar;     // %0:d lines read, the file's length unknown
-  std::string WriteError;     // writing to the book failed; the import stopped
-  std::string NotWritten;     // followed by the number of contacts read but not written
+  std::string LinesOfTotal;  // %0:d lines read of the file's %1:d
+  std::string LinesSoFar;    // %0:d lines read, the file's length unknown
+  std::string WriteError;    // writing to the book failed; the import stopped
+  std::string NotWritten;    // followed by the number of contacts read but not written
 };
 
 extern const TLanguageTexts<TBulkTexts> BulkTexts;

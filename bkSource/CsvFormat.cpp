@@ -113,8 +113,10 @@ bool IsCsvHeader(const std::string& line) {
                                                      UpperCase(TextUkr().CsvHeader),
                                                      UpperCase(TextEng().CsvHeader)};
   const std::string trimmed = Trim(line);
-  const auto leadBytes = static_cast<std::size_t>(std::count_if(
-      trimmed.begin(), trimmed.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+  const auto leadBytes =
+      static_cast<std::size_t>(std::count_if(trimmed.begin(), trimmed.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+      }));
   const auto mayBe = [&](const std::string& header) {
     return leadBytes <= header.size() && header.size() <= trimmed.size();
   };

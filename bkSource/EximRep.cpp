@@ -137,8 +137,9 @@ void TCsvImport::Execute() {
     TCsvReader reader(*chosen);
     const std::string path = *chosen;
     TJobProgress progress(texts.ImportCaption, [path] { return CountCsvLines(path); });
-    counts = ImportCsvLines(reader, FBook, {[](const TCsvLine& line) { return AskSkipLine(line.Text); },
-                                            [&](int line) { return progress.Step(line); }});
+    counts = ImportCsvLines(reader, FBook,
+                            {[](const TCsvLine& line) { return AskSkipLine(line.Text); },
+                             [&](int line) { return progress.Step(line); }});
   } catch (const std::exception&) {
     ShowFileError(texts.ImportError, texts.ImportCaption, *chosen);
     return;
@@ -162,8 +163,9 @@ void TCsvImport::ShowSummary(const TCsvImportCounts& counts, const std::string& 
     summary += kLineBreak + CurrentOf(BulkTexts).NotWritten + std::to_string(counts.Unwritten);
   }
   const bool failed = counts.Failure != TCsvImportFailure::None;
-  ShowJobMessage(summary, texts.ImportCaption, failed || counts.Interrupted ? kWarningOneButton : kInformation,
-                 "OK", failed ? texts.ExportErrorHint : texts.ImportResultHint);
+  ShowJobMessage(summary, texts.ImportCaption,
+                 failed || counts.Interrupted ? kWarningOneButton : kInformation, "OK",
+                 failed ? texts.ExportErrorHint : texts.ImportResultHint);
 }
 
 // ---- TListReport ----

@@ -41,7 +41,7 @@ bool TJobProgress::Step(int done) {
     // Before the dialog shows, a click or a key would reach the main window in the middle of
     // the job; the modal dialog keeps them from it afterwards.
     QCoreApplication::processEvents(dialog_ != nullptr ? QEventLoop::AllEvents
-                                                        : QEventLoop::ExcludeUserInputEvents);
+                                                       : QEventLoop::ExcludeUserInputEvents);
   }
   return dialog_ == nullptr || !dialog_->wasCanceled();
 }

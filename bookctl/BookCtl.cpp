@@ -258,7 +258,7 @@ private:
     TCsvReader reader(arguments[0]);
     book_.Open(true);
     TTerminalProgress progress(err_, errIsTerminal_, arguments[0]);
-    const TCsvImportCounts counts = ImportCsvLines(reader, book_, {
+    const TCsvImportSteps steps = {
         [&](const TCsvLine& line) {
           progress.Clear();
           err_ << "bookctl: line " << line.Number << ": " << CurrentTexts().ImportLineError << ' '
@@ -268,7 +268,8 @@ private:
         [&](int line) {
           progress.Show(line);
           return true;
-        }});
+        }};
+    const TCsvImportCounts counts = ImportCsvLines(reader, book_, steps);
     progress.Clear();
     out_ << CurrentTexts().ImportAdded << counts.Added << '\n';
     if (counts.Missed > 0) out_ << CurrentTexts().ImportMissed << counts.Missed << '\n';
@@ -299,7 +300,8 @@ private:
 
 }  // namespace
 
-int RunBookCtl(const TArguments& arguments, std::ostream& out, std::ostream& err, bool errIsTerminal) {
+int RunBookCtl(const TArguments& arguments, std::ostream& out, std::ostream& err,
+               bool errIsTerminal) {
   try {
     const TCommandLine line = ParseCommandLine(arguments);
     if (line.Help) {

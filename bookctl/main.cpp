@@ -7,8 +7,8 @@
 
 int main(int argc, char* argv[]) {
   RegisterEngineFieldClasses();
-  const int status = RunBookCtl(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr,
-                                 isatty(STDERR_FILENO) != 0);
+  const int status = RunBookCtl(std::vector<std::string>(argv + 1, argv + argc), std::cout,
+                                std::cerr, isatty(STDERR_FILENO) != 0);
   ClearFieldClassRegistry();
   return status;
 }

@@ -54,7 +54,8 @@ std::int32_t CurrentKey(ContactTable& contact) {
       std::string line;
       if (op == 3) {
         const int batch = 1 + static_cast<int>(random() % 20);
-        line = "P " + std::to_string(contact.schema.id.NextKey()) + " " + name + " " + std::to_string(batch);
+        line = "P " + std::to_string(contact.schema.id.NextKey()) + " " + name + " " +
+               std::to_string(batch);
         Report(reportFd, "B " + line);
         contact.table.BeginBatch();
         for (int b = 0; b < batch; ++b) contact.Add(name + "_" + std::to_string(b));
@@ -92,7 +93,9 @@ struct TChange {
   std::string name;
   int count = 1;  // records of a batch
 
-  std::string NameOf(int record) const { return op == 'P' ? name + "_" + std::to_string(record) : name; }
+  std::string NameOf(int record) const {
+    return op == 'P' ? name + "_" + std::to_string(record) : name;
+  }
 };
 
 std::string ReadAll(int fd) {
@@ -165,7 +168,8 @@ TEST(CrashTest, KilledProcessLosesNoAcknowledgedChange) {
     const std::string log = ReadAll(report[0]);
     close(report[0]);
     changes += static_cast<int>(std::count(log.begin(), log.end(), 'K'));
-    for (std::size_t at = log.find("K P "); at != std::string::npos; at = log.find("K P ", at + 1)) ++batches;
+    for (std::size_t at = log.find("K P "); at != std::string::npos; at = log.find("K P ", at + 1))
+      ++batches;
 
     const std::optional<TChange> pending = Replay(log, acked);
     const auto left = ReadBytes(path);

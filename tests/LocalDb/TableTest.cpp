@@ -228,7 +228,8 @@ std::vector<std::string> SampleNames(int count, unsigned seed) {
   static const char* const names[] = {"anna", "Anna", "Bob", "", "Zoe", "Clara", "bob", "Dan"};
   std::mt19937 random(seed);
   std::vector<std::string> picked;
-  for (int i = 0; i < count; ++i) picked.push_back(names[random() % 8] + std::to_string(random() % 3));
+  for (int i = 0; i < count; ++i)
+    picked.push_back(names[random() % 8] + std::to_string(random() % 3));
   return picked;
 }
 

@@ -61,7 +61,8 @@ TEST_F(ContactBatchTest, TenThousandContactsReachTheDiskWithAtMostTenFlushes) {
   TBook inMemory(kPath, "book.dat", fileSystem);
   inMemory.Open(true);
   TCsvReader reader(csv);
-  const TCsvImportCounts counts = ImportCsvLines(reader, inMemory, {[](const TCsvLine&) { return true; }, {}});
+  const TCsvImportCounts counts =
+      ImportCsvLines(reader, inMemory, {[](const TCsvLine&) { return true; }, {}});
   EXPECT_EQ(counts.Added, 10000);
   EXPECT_LE(fileSystem.Syncs(), 10);
   inMemory.Table().CloseTable();
@@ -80,7 +81,7 @@ TEST_F(ContactBatchTest, EveryOrderAfterChunksIsTheOrderOfSingleInserts) {
   single.Open(true);
   batched.Open(true);
   const auto orders = [](TTableBook& t) {
-    return std::vector<TIndex*>{&t.IndID,      &t.IndName,      &t.IndHouse,      &t.IndWork,
+    return std::vector<TIndex*>{&t.IndID,     &t.IndName,      &t.IndHouse,      &t.IndWork,
                                 &t.IndMobile, &t.IndBirthYear, &t.IndBirthMonth, &t.IndBirthDay};
   };
   for (std::size_t o = 0; o < orders(single.Table()).size(); ++o) {
@@ -143,7 +144,8 @@ TEST_F(ContactBatchTest, AFailedWriteEndsTheImportAndKeepsTheChunksBeforeIt) {
   fileSystem.Arm(TFaultyFileSystem::TFault::Fail, 3);
   TCsvReader reader(csv);
   const TCsvImportCounts counts =
-      ImportCsvLines(reader, inMemory, {[](const TCsvLine&) { return true; }, {}}, {.Records = 100, .Seconds = 3600});
+      ImportCsvLines(reader, inMemory, {[](const TCsvLine&) { return true; }, {}},
+                     {.Records = 100, .Seconds = 3600});
   ASSERT_TRUE(fileSystem.Fired());
   EXPECT_EQ(counts.Failure, TCsvImportFailure::Write);
   EXPECT_EQ(counts.FailureMessage, "Ошибка записи в файл");

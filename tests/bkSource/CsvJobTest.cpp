@@ -324,14 +324,15 @@ TEST_F(CsvImportTest, ALongImportShowsItsProgressAndStopKeepsWhatWasRead) {
   QObject::connect(&watcher, &QTimer::timeout, [&] {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
       auto* dialog = qobject_cast<QProgressDialog*>(widget);
-      if (seen || dialog == nullptr || dialog->objectName() != "JobProgress" || !dialog->isVisible() ||
-          dialog->value() < kLines / 3) {
+      if (seen || dialog == nullptr || dialog->objectName() != "JobProgress" ||
+          !dialog->isVisible() || dialog->value() < kLines / 3) {
         continue;
       }
       QPushButton* stop = dialog->findChild<QPushButton*>();
-      seen = TSeen{dialog->windowTitle(), dialog->labelText(), stop->text(),
-                   QApplication::overrideCursor() != nullptr ? QApplication::overrideCursor()->shape()
-                                                             : Qt::ArrowCursor};
+      seen =
+          TSeen{dialog->windowTitle(), dialog->labelText(), stop->text(),
+                QApplication::overrideCursor() != nullptr ? QApplication::overrideCursor()->shape()
+                                                          : Qt::ArrowCursor};
       stop->click();
     }
   });
@@ -351,8 +352,9 @@ TEST_F(CsvImportTest, ALongImportShowsItsProgressAndStopKeepsWhatWasRead) {
   EXPECT_GE(added, kLines / 3);
   EXPECT_LT(added, kLines);
   ASSERT_FALSE(messages.empty());
-  EXPECT_EQ(messages.back().Text, "Data import has been interrupted by user!\r\nNew contacts are added: " +
-                                      std::to_string(added));
+  EXPECT_EQ(messages.back().Text,
+            "Data import has been interrupted by user!\r\nNew contacts are added: " +
+                std::to_string(added));
   EXPECT_EQ(messages.back().Kind, 48);
 }
 

@@ -4,8 +4,8 @@
 #include <poll.h>
 #include <pty.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -71,7 +71,8 @@ protected:
   }
 
   // errDescriptor: where standard error goes instead of its file.
-  TStarted Spawn(std::vector<std::string> arguments, const std::string& tag, int errDescriptor = -1) {
+  TStarted Spawn(std::vector<std::string> arguments, const std::string& tag,
+                 int errDescriptor = -1) {
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
@@ -82,7 +83,8 @@ protected:
     if (errDescriptor >= 0) {
       posix_spawn_file_actions_adddup2(&actions, errDescriptor, 2);
     } else {
-      posix_spawn_file_actions_addopen(&actions, 2, started.Err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      posix_spawn_file_actions_addopen(&actions, 2, started.Err.c_str(),
+                                       O_WRONLY | O_CREAT | O_TRUNC, 0644);
     }
     if (posix_spawn(&started.Child, argv[0], &actions, nullptr, argv.data(), environ) != 0) started.Child = 0;
     posix_spawn_file_actions_destroy(&actions);
@@ -352,6 +354,7 @@ TEST_F(BookCtlTest, AnImportOnAFullDiskReportsWhatWasNotWritten) {
   const TRun run = RunOnAFullDisk({"import", (folder / "three.csv").string()});
   EXPECT_EQ(run.Status, 1);
   EXPECT_EQ(run.Out, "New contacts are added: 0\nContacts read but not written: 3\n");
-  EXPECT_EQ(run.Err, "bookctl: Error while writing the contacts into the book: Ошибка записи в файл\n");
+  EXPECT_EQ(run.Err,
+            "bookctl: Error while writing the contacts into the book: Ошибка записи в файл\n");
   EXPECT_EQ(Run({"list"}).Out, "");
 }
