@@ -80,7 +80,6 @@ public:
 
   // Starts a batch: appends are kept in memory until CommitBatch.
   void BeginBatch();
-  bool InBatch() const { return inBatch_; }
   // Records kept since the last commit.
   int BatchCount() const { return batchCount_; }
   // Writes the kept records as one durable step and puts them into the array; the last of them

@@ -31,7 +31,6 @@ public:
 
   // done lines so far; false once the user asked to stop.
   bool Step(int done);
-  bool Shown() const { return dialog_ != nullptr; }
 
   // How long a job runs before its dialog shows; tests shorten it. Half a second by default.
   static void SetShowAfter(double seconds);
