@@ -13,7 +13,7 @@ namespace {
 
 class TableTest : public ::testing::Test {
 protected:
-  TempFolder folder;
+  TTempFolder folder;
   ContactTable contacts{folder.File("book.dat")};
   TTable& table = contacts.table;
 
@@ -63,7 +63,7 @@ TEST_F(TableTest, InsertPostAndCancel) {
 
   ExpectRefused([&] { contacts.schema.name.SetAsString("x"); }, "Поле нельзя редактировать");
 
-  TempFolder other;
+  TTempFolder other;
   ContactTable empty(other.File("book.dat"));
   empty.Open();
   empty.table.Insert();
@@ -247,7 +247,7 @@ std::pair<std::vector<std::int32_t>, std::int32_t> KeyOrder(TTable& table) {
 TEST(TableBatchTest, CommittedBatchesGiveTheOrderOfSingleInserts) {
   const std::vector<std::string> existing = SampleNames(40, 1);
   const std::vector<std::string> added = SampleNames(60, 2);
-  TempFolder folder;
+  TTempFolder folder;
   ContactTable single(folder.File("single.dat"));
   ContactTable batched(folder.File("batched.dat"));
   for (const bool byName : {true, false}) {
