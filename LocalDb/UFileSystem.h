@@ -37,6 +37,10 @@ public:
   // Opens an existing file for reading and writing, exclusively. Null when the file is missing,
   // cannot be opened, or is open elsewhere.
   virtual std::unique_ptr<TFileHandle> OpenExclusive(const std::string& path) = 0;
+  // Opens an existing file for reading only, beside other readers: a dated copy is read so while
+  // the live book stays held. Null when the file is missing, cannot be opened, or is held
+  // exclusively elsewhere. Writes through the handle fail.
+  virtual std::unique_ptr<TFileHandle> OpenShared(const std::string& path) = 0;
   // Creates the file holding `content`, on the disk, and opens it exclusively. Without overwrite
   // the file appears under its name only whole and already locked, and only where no file
   // exists: no other process can ever see it empty or half written, and of two processes that
@@ -54,6 +58,16 @@ public:
   // CreateExclusive, the copy appears under its name only whole and on the disk, and a file of
   // that name is never touched. False on any failure; no copy is left then.
   virtual bool CopyNew(const std::string& source, const std::string& target) = 0;
+  // Replaces target with a copy of source: the copy is written beside target under a temporary
+  // name, flushed, renamed over target, and the folder is flushed. A reader, and the disk after
+  // a crash at any moment, finds the old target or the whole copy, never a mix. A handle that
+  // holds the old target keeps reading the old file. False on any failure; target is as it was.
+  virtual bool ReplaceWithCopy(const std::string& source, const std::string& target) = 0;
+  // Removes the file. False when it is still there afterwards.
+  virtual bool RemoveFile(const std::string& path) = 0;
+  // The names (without the folder) of the regular files in the folder, in no particular order;
+  // empty when the folder is missing or cannot be read.
+  virtual std::vector<std::string> ListFolder(const std::string& path) = 0;
 };
 
 // The operating system's file system, shared by the whole process. The engine declares it and the

@@ -4,6 +4,8 @@
 #include <optional>
 #include <stdexcept>
 
+#include "LocalDb/UCoding.h"
+#include "LocalDb/UErrors.h"
 #include "bkSource/BirthSearch.h"
 #include "bkSource/TextIntface.h"
 
@@ -37,14 +39,24 @@ void TBook::Open(bool createIfMissing) {
   table_.First();
 }
 
-void TBook::Backup(const std::string& subFolder) const {
-  if (!DataFileExists()) return;
+void TBook::Close() { table_.CloseTable(); }
+
+bool TBook::Backup(const std::string& subFolder) const {
+  if (!DataFileExists()) return false;
   const std::optional<std::time_t> lastChange = fileSystem_.LastChange(DataFilePath());
   if (!lastChange) throw std::runtime_error("The data file's last change cannot be read");
   const fs::path copyFolder = fs::path(folder_) / subFolder;
-  if (!fileSystem_.MakeFolder(copyFolder.string())) return;
+  if (!fileSystem_.MakeFolder(copyFolder.string())) return false;
   const std::string name = FormatDateTime("yyyy-mm-dd", LocalDate(*lastChange), DefaultFormatSettings()) + ".dat";
-  fileSystem_.CopyNew(DataFilePath(), (copyFolder / name).string());
+  return fileSystem_.CopyNew(DataFilePath(), (copyFolder / name).string());
+}
+
+void TBook::SetChangeListener(std::function<void(const TContactChange&)> listener) {
+  changeListener_ = std::move(listener);
+}
+
+void TBook::Tell(const TContactChange& change) const {
+  if (changeListener_) changeListener_(change);
 }
 
 bool TBook::CheckContact(const TContactTexts& contact) {
@@ -53,6 +65,8 @@ bool TBook::CheckContact(const TContactTexts& contact) {
 }
 
 void TBook::ChangeCurrent(const TContactTexts& contact, bool insert) {
+  TContactChange change;
+  if (!insert) change.Before = CurrentContact();
   if (insert) {
     table_.Insert();
   } else {
@@ -72,13 +86,34 @@ void TBook::ChangeCurrent(const TContactTexts& contact, bool insert) {
     table_.Cancel();
     throw;
   }
+  change.Key = CurrentKey();
+  change.After = CurrentContact();
+  Tell(change);
 }
 
 void TBook::InsertContact(const TContactTexts& contact) { ChangeCurrent(contact, true); }
 
 void TBook::EditContact(const TContactTexts& contact) { ChangeCurrent(contact, false); }
 
-void TBook::DeleteContact() { table_.Delete(); }
+void TBook::DeleteContact() {
+  TContactChange change{CurrentKey(), CurrentContact(), std::nullopt};
+  table_.Delete();
+  Tell(change);
+}
+
+std::int32_t TBook::CurrentKey() const { return table_.ID.Value(); }
+
+void TBook::GoToKey(std::int32_t key) {
+  // Keys are never given twice, so one pass over the records finds the one; the active order
+  // stays as the user chose it.
+  for (int i = 0; i < table_.RecordCount(); ++i) {
+    if (ReadInt32(table_.GetCellData(i, TTableBook::FieldID)) == key) {
+      table_.GoTo(i);
+      return;
+    }
+  }
+  throw EGeneral("Неверный физический номер записи");
+}
 
 TContactTexts TBook::CurrentContact() const {
   return {table_.Name.GetAsString(),  table_.House.GetAsString(), table_.Work.GetAsString(),

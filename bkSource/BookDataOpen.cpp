@@ -3,7 +3,9 @@
 #include <exception>
 #include <thread>
 
+#include "bkSource/BookBackups.h"
 #include "bkSource/MessageBoxForm.h"
+#include "bkSource/Options.h"
 #include "bkSource/TextIntface.h"
 
 std::unique_ptr<TBook> Book;
@@ -11,7 +13,9 @@ std::unique_ptr<TBook> Book;
 bool OpenContactBook(TBook& book, bool withBackup) {
   if (withBackup && book.DataFileExists()) {
     try {
-      book.Backup("Hist");
+      // Old copies go only once today's is safely on the disk.
+      if (book.Backup("Hist") && ProgOptions != nullptr)
+        TBookBackups(book, "Hist").Prune(ReadBackupRetention(*ProgOptions), Today());
     } catch (const std::exception&) {
       ShowMessageBox(CurrentTexts().BackupError, CurrentTexts().AppTitle, 48, "OK", "");
     }

@@ -22,7 +22,8 @@ inline constexpr std::array<std::chrono::milliseconds, 2> OpenRetryDelays = {
 extern std::unique_ptr<TBook> Book;
 
 // With withBackup, first backs the data file up into "Hist" (a failure is shown as a warning and
-// the start goes on); then TryOpenContactBook, quiet exactly when there is no backup.
+// the start goes on) and, when a new copy was written, removes the copies that the retention rule
+// of book.cfg lets go (BackupRetention.h); then TryOpenContactBook, quiet exactly when there is no backup.
 bool OpenContactBook(TBook& book, bool withBackup);
 // True when the book is open. Unless quiet, a book that never opens is reported in an error box.
 bool TryOpenContactBook(TBook& book, bool quiet);

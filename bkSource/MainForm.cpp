@@ -29,7 +29,10 @@
 #include "bkSource/MessageBoxForm.h"
 #include "bkSource/Options.h"
 #include "bkSource/QtLanguage.h"
+#include "bkSource/RestoreForm.h"
 #include "bkSource/TextIntface.h"
+#include "bkSource/UndoActions.h"
+#include "bkSource/UndoTexts.h"
 
 namespace {
 
@@ -130,7 +133,9 @@ TMainFormBook::TMainFormBook(TBook& book) : QWidget(nullptr), FBook(book) {
   connect(HintTimer, &QTimer::timeout, this, [this] { HintTimerTimer(); });
 
   CreateActions();
+  FUndoActions = std::make_unique<TUndoActions>(*this, FBook, [this] { GridBook->RefreshData(); });
   CreatePopupMenu();
+  FRestoreCommand = std::make_unique<TRestoreCommand>(*this, FBook, FUndoActions->History(), *MenuFile);
   FormCreate();
   Timer->start();
   SetMainWindow(this);
@@ -175,7 +180,9 @@ void TMainFormBook::CreateActions() {
   ActHelp = action("ActHelp", "Help", {QKeySequence(), Qt::Key_F1},
                    [] { ShellOpen(CurrentTexts().HelpAddress); });
   ActExport = action("ActExport", "ExImRep", {}, [this] { RunJob<TCsvExport>(); });
-  ActImport = action("ActImport", "ExImRep", {}, [this] { RunJob<TCsvImport>(); });
+  ActImport = action("ActImport", "ExImRep", {}, [this] {
+    FUndoActions->RunAsOneStep(TUndoKind::Import, [this] { RunJob<TCsvImport>(); });
+  });
   ActPrint = action("ActPrint", "ExImRep", {}, [this] { RunJob<TListReport>(); });
 }
 
@@ -183,6 +190,7 @@ void TMainFormBook::CreatePopupMenu() {
   PopupMenu = new QMenu(this);
   PopupMenu->setObjectName("PopupMenu");
   PopupMenu->addActions({ActInsert, ActEdit, ActDelete, ActSort, ActSearchStart, ActSearchStop});
+  FUndoActions->AddTo(*PopupMenu, nullptr);
   PopupMenu->addSeparator()->setObjectName("N3");
   PopupMenu->addAction(ActUpperName);
   PopupMenu->addSeparator()->setObjectName("N1");
@@ -344,6 +352,7 @@ void TMainFormBook::SetMode(TMode mode) {
   ActSearchStop->setShortcut(searching ? QKeySequence(Qt::Key_Escape) : QKeySequence());
   ActDelete->setShortcut(Qt::Key_Delete);
   for (QAction* job : MenuFile->actions()) job->setEnabled(!busy && !searching);
+  FUndoActions->Update(mode == ModeBrowse);
   SetStatusText("");
 }
 
@@ -527,6 +536,8 @@ void TMainFormBook::RunDeleteQuestion() {
     return;
   FBook.DeleteContact();
   GridBook->RefreshData();
+  // Offered once the window is back to browsing, which empties the status bar.
+  QTimer::singleShot(0, this, [this] { ShowHintText(CurrentOf(UndoTexts).ContactDeleted); });
 }
 
 void TMainFormBook::RunJobSteps(const std::function<void()>& createExecuteFree) {
@@ -600,6 +611,8 @@ void TMainFormBook::ApplyTexts() {
   SetMenuTexts(MenuHelp, t.MenuHelpCaption, t.MenuHelpHint);
   SetMenuTexts(MenuFile, t.MenuFileCaption, t.MenuFileHint);
   SetMenuTexts(MenuLang, t.MenuLangCaption, t.MenuLangHint);
+  FUndoActions->Update(FMode == ModeBrowse);
+  FRestoreCommand->ApplyTexts();
   const std::string captions[] = {t.ColName, t.ColHouse, t.ColWork, t.ColBirth};
   for (int section = 0; section < 4; ++section)
     GridBook->SetColumnCaption(section, captions[section]);

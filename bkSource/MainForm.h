@@ -34,7 +34,9 @@ class TBook;
 class TFormAbout;
 class TFormEdit;
 class TIndex;
+class TRestoreCommand;
 class TStatusBar;
+class TUndoActions;
 
 class TMainFormBook : public QWidget {
 public:
@@ -153,6 +155,9 @@ private:
   bool FHintLocked = false;
   std::string FStatusText;
   bool FClickedOnData = false;
+  // Undo and redo, and the restore from a copy (UndoActions.h, RestoreForm.h).
+  std::unique_ptr<TUndoActions> FUndoActions;
+  std::unique_ptr<TRestoreCommand> FRestoreCommand;
 };
 
 // The two-panel status bar: panel 0 for status texts, panel 1 for the clock. It takes no mouse

@@ -9,6 +9,7 @@
 #include "LocalDb/UErrors.h"
 #include "Platform/ProgramPaths.h"
 #include "Shared/Names.h"
+#include "bkSource/BookBackups.h"
 #include "bkSource/BookData.h"
 #include "bkSource/CsvFormat.h"
 #include "bkSource/CsvImport.h"
@@ -48,6 +49,11 @@ const char* const UsageText =
     "  import FILE   adds the contacts of a CSV file (code page 1251 or UTF-8); lines that are\n"
     "                refused (a birthday that is not a date, a NUL byte, bytes that are not\n"
     "                UTF-8 in a UTF-8 file, more than 1 MiB) are reported on standard error\n"
+    "  backups       the copies in the folder Hist beside the data file, newest first: one line\n"
+    "                each, its name (yyyy-mm-dd, or yyyy-mm-dd-hhnnss for the list kept before\n"
+    "                a restore), a tab, and its number of contacts or \"unreadable\"\n"
+    "  restore NAME  puts the copy of that name in the place of the data file, after keeping\n"
+    "                the data file as it is as a copy named after now (printed)\n"
     "\n"
     "Exit status: 0 success, 1 failure (nothing is written), 2 usage error.\n";
 
@@ -123,6 +129,7 @@ public:
         {"edit", {7, 7, &TCommands::Edit}},       {"delete", {1, 1, &TCommands::Delete}},
         {"find", {2, 2, &TCommands::Find}},       {"birthdays", {0, 2, &TCommands::Birthdays}},
         {"export", {1, 1, &TCommands::Export}},   {"import", {1, 1, &TCommands::Import}},
+        {"backups", {0, 0, &TCommands::Backups}}, {"restore", {1, 1, &TCommands::Restore}},
     };
     const auto entry = table.find(command[0]);
     if (entry == table.end()) throw TUsageError("unknown command: " + command[0]);
@@ -229,6 +236,24 @@ private:
         }});
     out_ << CurrentTexts().ImportAdded << counts.Added << '\n';
     if (counts.Missed > 0) out_ << CurrentTexts().ImportMissed << counts.Missed << '\n';
+  }
+
+  // Reading the copies needs no lock of the book, so they list while the program runs.
+  void Backups(const TArguments&) {
+    for (const TBackupCopy& copy : TBookBackups(book_).List()) {
+      out_ << copy.Name << '\t';
+      if (copy.Readable()) {
+        out_ << copy.Contacts << '\n';
+      } else {
+        out_ << "unreadable\n";
+      }
+    }
+  }
+
+  // The book is held from before the copies are made until the restored one is open again.
+  void Restore(const TArguments& arguments) {
+    book_.Open(false);
+    out_ << TBookBackups(book_).Restore(arguments[0]) << '\n';
   }
 
   // Makes current the contact whose name equals the given one ignoring case, or fails.
