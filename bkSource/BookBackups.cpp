@@ -132,6 +132,10 @@ void TBookBackups::Reopen() {
   }
 }
 
+void TBookBackups::TakeStartCopy(const TBackupRetention& rule, TDateTime today) {
+  if (book_.Backup(subFolder_)) Prune(rule, today);
+}
+
 std::vector<std::string> TBookBackups::Prune(const TBackupRetention& rule, TDateTime today) {
   std::vector<std::string> removed;
   for (const std::string& name : CopiesBeyondRetention(DatedCopies(), rule, today)) {

@@ -41,6 +41,10 @@ public:
   // should the restored book not open again, that failure is thrown and the book is closed.
   std::string Restore(const std::string& name);
 
+  // The copy of a start: TBook::Backup into the folder, and, only when that wrote a new copy (on
+  // the disk before Backup returns), Prune. Raises what Backup raises.
+  void TakeStartCopy(const TBackupRetention& rule, TDateTime today);
+
   // Removes the copies the rule lets go today. Call only after a new copy has been written and
   // flushed, so that no copy goes before a newer one is safe. Returns the names removed; a copy
   // that cannot be removed stays and is tried again next time.

@@ -13,9 +13,9 @@ std::unique_ptr<TBook> Book;
 bool OpenContactBook(TBook& book, bool withBackup) {
   if (withBackup && book.DataFileExists()) {
     try {
-      // Old copies go only once today's is safely on the disk.
-      if (book.Backup("Hist") && ProgOptions != nullptr)
-        TBookBackups(book, "Hist").Prune(ReadBackupRetention(*ProgOptions), Today());
+      const TBackupRetention rule = ProgOptions != nullptr ? ReadBackupRetention(*ProgOptions)
+                                                           : TBackupRetention{};
+      TBookBackups(book, "Hist").TakeStartCopy(rule, Today());
     } catch (const std::exception&) {
       ShowMessageBox(CurrentTexts().BackupError, CurrentTexts().AppTitle, 48, "OK", "");
     }
