@@ -22,8 +22,6 @@ struct TContactTexts {
   std::string Mobile;
   std::string Birth;
   std::string Note;
-
-  bool operator==(const TContactTexts&) const = default;
 };
 
 // One change that reached the disk: the contact's key and its texts (as stored) before and after.

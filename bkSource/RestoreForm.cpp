@@ -98,6 +98,7 @@ TRestoreCommand::TRestoreCommand(TMainFormBook& form, TBook& book, TUndoHistory&
     : form_(form), book_(book), history_(history) {
   ActRestore = new QAction(&form);
   ActRestore->setObjectName("ActRestore");
+  ActRestore->setProperty("Category", QLatin1String("ExImRep"));
   QObject::connect(ActRestore, &QAction::triggered, &form, [this] { Run(); });
   form.addAction(ActRestore);
   menu.addAction(ActRestore);

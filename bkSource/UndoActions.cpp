@@ -11,6 +11,7 @@ namespace {
 QAction* NewAction(QWidget& window, const char* name, const QList<QKeySequence>& keys) {
   auto* action = new QAction(&window);
   action->setObjectName(QLatin1String(name));
+  action->setProperty("Category", QLatin1String("Operation"));
   action->setShortcuts(keys);
   action->setShortcutContext(Qt::WindowShortcut);
   window.addAction(action);
