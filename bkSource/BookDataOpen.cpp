@@ -8,7 +8,6 @@
 #include "bkSource/Options.h"
 #include "bkSource/TextIntface.h"
 
-std::unique_ptr<TBook> Book;
 
 bool OpenContactBook(TBook& book, bool withBackup) {
   if (withBackup && book.DataFileExists()) {

@@ -1,5 +1,6 @@
 #include "bkSource/BookMain.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "Platform/ProgramPaths.h"
 #include "Shared/AppSelector.h"
 #include "Tools/LocalDbInOut/Print.h"
+#include "Tools/Service/FailureApplication.h"
 #include "bkSource/AboutForm.h"
 #include "bkSource/AccessibilityBus.h"
 #include "bkSource/AutoRun.h"
@@ -30,11 +32,11 @@ constexpr const char* kIdentifier = "Kalmiq";
 // and the program ends. The painters of the other dialogs' strips close the list.
 class TProcessObjects {
 public:
-  explicit TProcessObjects(TApplication& application) : FApplication(application) {
+  explicit TProcessObjects(TFailureApplication& application) : application_(application) {
     CreateMessageBoxGradient();
     RegisterEngineFieldClasses();
-    Book = std::make_unique<TBook>(ExecutableFolder());
-    FApplication.SetExceptHandler(&FExceptHandler);
+    book_ = std::make_unique<TBook>(ExecutableFolder());
+    application_.SetFailureHandler(ShowFailureReport);
     try {
       CreateProgOptions(ExecutableFolder());
       OptionsOpened = true;
@@ -50,36 +52,38 @@ public:
     FreeEditFormGradient();
     FreePrintManager();
     FreeProgOptions();
-    FApplication.SetExceptHandler(nullptr);
-    Book.reset();
+    application_.SetFailureHandler({});
+    book_.reset();
     ClearFieldClassRegistry();
     FreeMessageBoxGradient();
   }
   TProcessObjects(const TProcessObjects&) = delete;
   TProcessObjects& operator=(const TProcessObjects&) = delete;
 
+  // The process's contact book; closed from here until the open step of the start.
+  TBook& Book() { return *book_; }
   bool OptionsOpened = false;
 
 private:
-  TApplication& FApplication;
-  TExceptHandler FExceptHandler;
+  std::unique_ptr<TBook> book_;
+  TFailureApplication& application_;
 };
 
-void ReminderStart() {
-  if (!OpenContactBook(*Book, false)) return;
+void ReminderStart(TBook& book) {
+  if (!OpenContactBook(book, false)) return;
   std::vector<std::string> reminders;
-  if (!Book->GetBirthdays(reminders)) return;
+  if (!book.GetBirthdays(reminders)) return;
   for (const std::string& reminder : reminders) {
     if (QuitRequested()) return;
     ShowMessageBox(reminder, CurrentTexts().AppTitle, 128, "OK", "", "Cancel", "");
   }
 }
 
-void NormalStart() {
+void NormalStart(TBook& book) {
   RegisterAutoStart(ExecutablePath());
   ActivateLanguageLayout(CurrentTexts().LangCode);
-  if (!OpenContactBook(*Book, true)) return;
-  TMainFormBook mainForm(*Book);
+  if (!OpenContactBook(book, true)) return;
+  TMainFormBook mainForm(book);
   auto* about = new TFormAbout(&mainForm);  // may start the monthly update check
   auto* edit = new TFormEdit(&mainForm);
   mainForm.AttachDialogs(about, edit);
@@ -91,16 +95,16 @@ void NormalStart() {
   StopVersionCheck();
 }
 
-void RunProgram(const std::vector<std::string>& arguments) {
+void RunProgram(const std::vector<std::string>& arguments, TBook& book) {
   TAppSelector guard(kIdentifier, ExecutablePath(), QtInstanceRequests());
   if (!guard.FirstInstance()) return;
   SelectLanguage(ProgOptions->ProgLang());
   SelectQtLanguage(ProgOptions->ProgLang());
   QCoreApplication::setApplicationName(QString::fromStdString(CurrentTexts().AppTitle));
   if (arguments.empty())
-    NormalStart();
+    NormalStart(book);
   else if (arguments.front() == ReminderArgument)
-    ReminderStart();
+    ReminderStart(book);
 }
 
 }  // namespace
@@ -108,7 +112,7 @@ void RunProgram(const std::vector<std::string>& arguments) {
 int BookMain(int argc, char** argv) {
   // Taken before the application object removes the options it knows (-style and the like).
   const std::vector<std::string> arguments(argv + 1, argv + argc);
-  TApplication application(argc, argv);
+  TFailureApplication application(argc, argv);
   GuardAccessibilityBus();
   TProcessObjects objects(application);
   if (!objects.OptionsOpened) {
@@ -116,6 +120,6 @@ int BookMain(int argc, char** argv) {
       ShowMessageBox(ExecutableFolder() + CfgFileName, "Open error", 16, "OK", "");
     return 0;
   }
-  RunProgram(arguments);
+  RunProgram(arguments, objects.Book());
   return 0;
 }

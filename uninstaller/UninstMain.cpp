@@ -7,6 +7,8 @@
 #include "uninstaller/Exceptions.h"
 #include "uninstaller/FormUninstall.h"
 
+namespace Uninst {
+
 int UninstMain(int argc, char** argv) {
   TFailureApplication application(argc, argv);
   std::unique_ptr<TNamedLock> lock = TNamedLock::TryAcquire(UninstallerLockName);
@@ -14,7 +16,7 @@ int UninstMain(int argc, char** argv) {
   CreateUninstGradient();
   {
     TMainUninstForm form(ExecutableFolder());
-    Uninst::TExceptHandler handler(application, form);
+    TExceptHandler handler(application, form);
     form.show();
     application.exec();
   }
@@ -23,3 +25,5 @@ int UninstMain(int argc, char** argv) {
   if (DeleteOnExit) DeleteSelf(ExecutablePath());
   return 0;
 }
+
+}  // namespace Uninst

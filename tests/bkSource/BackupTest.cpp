@@ -237,7 +237,8 @@ TEST(BackupRetentionTest, KeepsTheLastDaysAndTheNewestCopyOfEachMonthBefore) {
 }
 
 TEST(BackupRetentionTest, TheRuleIsReadFromTheSettingsWithDefaultsForWhatIsNoNumber) {
-  const fs::path settings = fs::temp_directory_path() / "vellumark-retention.cfg";
+  const TTempFolder folder("vellumark-retention");
+  const fs::path settings = folder.Path() / "book.cfg";
   struct TCase {
     const char* lines;
     int days;
@@ -258,7 +259,6 @@ TEST(BackupRetentionTest, TheRuleIsReadFromTheSettingsWithDefaultsForWhatIsNoNum
     EXPECT_EQ(rule.KeepDays, c.days);
     EXPECT_EQ(rule.KeepMonths, c.months);
   }
-  fs::remove(settings);
 }
 
 // A start every day from August to December, each after a change of the book: the copies of

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <random>
 
 #include "LocalDb/UField.h"
 #include "bkSource/TextIntface.h"
@@ -47,16 +46,12 @@ BookTest::BookTest() {
   RegisterEngineFieldClasses();
   SelectLanguage(2);
   SetToday(2026, 12, 10);
-  std::random_device random;
-  folder = std::filesystem::temp_directory_path() / ("vellumark-book-" + std::to_string(random()));
-  std::filesystem::create_directories(folder);
   book = std::make_unique<TBook>(folder.string());
   book->Open(true);
 }
 
 BookTest::~BookTest() {
   book.reset();
-  std::filesystem::remove_all(folder);
   SetClock(nullptr);
   ClearFieldClassRegistry();
 }

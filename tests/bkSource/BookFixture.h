@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bkSource/BookData.h"
+#include "tests/TempFolder.h"
 
 // Noon of the day in UTC, which is that day in every time zone of the tests.
 std::time_t NoonOf(int year, int month, int day);
@@ -29,6 +30,8 @@ protected:
   // The names of all contacts in the table's present order.
   std::vector<std::string> TableNames();
 
-  std::filesystem::path folder;
+  // Declared first, so the folder goes after everything in it.
+  TTempFolder tempFolder{"vellumark-book"};
+  std::filesystem::path folder = tempFolder.Path();
   std::unique_ptr<TBook> book;
 };
