@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -155,4 +156,50 @@ TEST_F(ExclusiveFileTest, InterruptedAndPartialTransfersMoveEveryByte) {
   EXPECT_TRUE(TInterruptingSignal::Arrived());
   EXPECT_EQ(read, 4);
   EXPECT_EQ(std::string(buffer, 4), "book");
+}
+
+// Readers of a copy share it with each other but never with a writer, in either order.
+TEST_F(ExclusiveFileTest, SharedReadersExcludeAWriterAndAWriterExcludesThem) {
+  auto writer = files.CreateExclusive(path, false, kContent);
+  ASSERT_TRUE(writer);
+  EXPECT_FALSE(files.OpenShared(path));
+  writer.reset();
+  auto first = files.OpenShared(path);
+  auto second = files.OpenShared(path);
+  ASSERT_TRUE(first);
+  ASSERT_TRUE(second);
+  EXPECT_FALSE(files.OpenExclusive(path));
+  char byte = 0;
+  EXPECT_EQ(first->Read(&byte, 1), 1);
+  EXPECT_EQ(first->Write("x", 1), -1);  // read-only
+  EXPECT_FALSE(files.OpenShared(path + ".missing"));
+}
+
+// A replacement shows whole under the name, leaves no temporary file, and a handle that held
+// the old file goes on reading the old file.
+TEST_F(ExclusiveFileTest, AReplacementByCopyLeavesTheOldFileToItsHolder) {
+  const std::string folder = fs::path(path).parent_path().string();
+  const std::string source = folder + "/copy.dat";
+  std::ofstream(source, std::ios::binary) << "copy";
+  auto holder = files.CreateExclusive(path, false, kContent);
+  ASSERT_TRUE(holder);
+
+  ASSERT_TRUE(files.ReplaceWithCopy(source, path));
+  EXPECT_EQ(Contents(), "copy");
+  char old[4] = {};
+  ASSERT_EQ(holder->Seek(0, 0), 0);
+  ASSERT_EQ(holder->Read(old, 4), 4);
+  EXPECT_EQ(std::string(old, 4), "book");
+  EXPECT_TRUE(files.OpenExclusive(path));  // the new file is nobody's yet
+
+  fs::create_directory(folder + "/sub");
+  std::vector<std::string> names = files.ListFolder(folder);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"book.dat", "copy.dat"}));
+  EXPECT_FALSE(files.ReplaceWithCopy(folder + "/missing.dat", path));
+  EXPECT_EQ(Contents(), "copy");
+  EXPECT_TRUE(files.RemoveFile(source));
+  EXPECT_TRUE(files.RemoveFile(source));  // already gone counts as removed
+  EXPECT_FALSE(files.FileExists(source));
+  EXPECT_TRUE(files.ListFolder(folder + "/missing").empty());
 }
