@@ -8,6 +8,7 @@
 
 #include "Tools/LocalDbCtrls/IntEdit.h"
 #include "bkSource/BackupTexts.h"
+#include "bkSource/InOut.h"
 #include "bkSource/RestoreForm.h"
 #include "bkSource/UndoTexts.h"
 #include "tests/bkSource/MainFormFixture.h"
@@ -84,6 +85,29 @@ TEST_P(UndoRestoreWindowTest, DeleteIsOfferedForUndoAndUndoneAndRedoneByKeys) {
   EXPECT_EQ(Names(), (TNames{"Anna", "Boris"}));
   book->FindName("Anna");
   EXPECT_EQ(book->CurrentContact().Birth, birth);
+}
+
+// The import's contacts are one step: one Ctrl+Z takes them all back, one Ctrl+Y adds them again.
+TEST_P(UndoRestoreWindowTest, AnImportIsUndoneAndRedoneAsOneStep) {
+  AddContacts({{"Anna", "", "", "", "", ""}});
+  const fs::path file = folder / "new.csv";
+  std::ofstream(file, std::ios::binary) << "Dana;;;;;\r\nEmil;;;;;\r\nFedir;;;;;\r\n";
+  SetJobDialogs({[&](const TFileRequest&) { return std::optional<std::string>(file.string()); },
+                 [](const std::string&, const std::string&, int, const std::string&,
+                    const std::string&, const std::string&, const std::string&) { return int(mrOk); }});
+  CreateFormInLanguage();
+  form->ActImport->trigger();
+  SetJobDialogs({});
+  const TUndoTexts& texts = UndoTexts[static_cast<std::size_t>(GetParam())];
+  EXPECT_EQ(Names().size(), 4u);
+  EXPECT_EQ(Action("ActUndo")->text(), Q(texts.UndoCaption + " " + texts.KindNames[3]));
+
+  Keys(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Names(), TNames{"Anna"});
+  EXPECT_EQ(form->GridBook->model()->rowCount(), 1);
+  EXPECT_FALSE(Action("ActUndo")->isEnabled());
+  Keys(Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(Names(), (TNames{"Anna", "Dana", "Emil", "Fedir"}));
 }
 
 TEST_P(UndoRestoreWindowTest, RestoreFromACopyByKeys) {
