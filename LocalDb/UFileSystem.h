@@ -68,6 +68,11 @@ public:
   // The names (without the folder) of the regular files in the folder, in no particular order;
   // empty when the folder is missing or cannot be read.
   virtual std::vector<std::string> ListFolder(const std::string& path) = 0;
+  // Gives the file at source the name target in one step, replacing the file of that name (an
+  // open one too: its handles keep the old file), and makes the new name durable before it
+  // returns. A reader of target finds the old file or the new one, never a mix. False on
+  // failure; both names are then as they were.
+  virtual bool Replace(const std::string& source, const std::string& target) = 0;
 };
 
 // The operating system's file system, shared by the whole process. The engine declares it and the

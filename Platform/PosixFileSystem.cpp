@@ -237,6 +237,12 @@ std::vector<std::string> TPosixFileSystem::ListFolder(const std::string& path) {
   return names;
 }
 
+bool TPosixFileSystem::Replace(const std::string& source, const std::string& target) {
+  if (rename(source.c_str(), target.c_str()) != 0) return false;
+  SyncParentFolder(target);
+  return true;
+}
+
 std::unique_ptr<TFileHandle> TPosixFileSystem::CreateNew(const std::string& path,
                                                          const TContentWriter& writeContent) {
   std::string temporary;

@@ -31,6 +31,7 @@ public:
   bool ReplaceWithCopy(const std::string& source, const std::string& target) override;
   bool RemoveFile(const std::string& path) override;
   std::vector<std::string> ListFolder(const std::string& path) override;
+  bool Replace(const std::string& source, const std::string& target) override;
 
 private:
   // Writes a new file's content into the handle; false when a write fails.

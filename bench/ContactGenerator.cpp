@@ -175,6 +175,7 @@ public:
   bool ReplaceWithCopy(const std::string&, const std::string&) override { return false; }
   bool RemoveFile(const std::string&) override { return false; }
   std::vector<std::string> ListFolder(const std::string&) override { return {}; }
+  bool Replace(const std::string&, const std::string&) override { return false; }
 };
 
 }  // namespace

@@ -13,6 +13,7 @@ namespace {
 constexpr const char* kExtension = ".dat";
 constexpr std::size_t kDayLength = 10;              // yyyy-mm-dd
 constexpr std::size_t kMomentLength = 10 + 1 + 6;   // yyyy-mm-dd-hhnnss
+constexpr std::size_t kMaxCopyNumberDigits = 3;     // yyyy-mm-dd-N, N up to 100
 // The restored book is opened again at once; another program that grabbed it in that moment
 // (bookctl) is waited for as the start-up waits for it.
 constexpr int kReopenAttempts = 100;
@@ -37,18 +38,23 @@ int Digits(const std::string& text, std::size_t at, std::size_t count) {
 std::optional<TDateTime> CopyDate(const std::string& fileName) {
   if (!fileName.ends_with(kExtension)) return std::nullopt;
   const std::string name = fileName.substr(0, fileName.size() - std::string(kExtension).size());
-  if (name.size() != kDayLength && name.size() != kMomentLength) return std::nullopt;
-  if (name[4] != '-' || name[7] != '-') return std::nullopt;
+  if (name.size() < kDayLength || name[4] != '-' || name[7] != '-') return std::nullopt;
   TDateTime date = 0;
   if (!TryEncodeDate(Digits(name, 0, 4), Digits(name, 5, 2), Digits(name, 8, 2), date)) {
     return std::nullopt;
   }
   if (name.size() == kDayLength) return date;
+  if (name[kDayLength] != '-') return std::nullopt;
+  const std::size_t suffix = name.size() - kDayLength - 1;
+  // A further copy of the day, kept before the book became a Unicode book: "-2", "-3" ...
+  if (suffix >= 1 && suffix <= kMaxCopyNumberDigits) {
+    return Digits(name, kDayLength + 1, suffix) > 0 ? std::optional(date) : std::nullopt;
+  }
+  if (name.size() != kMomentLength) return std::nullopt;
   const int hour = Digits(name, 11, 2);
   const int minute = Digits(name, 13, 2);
   const int second = Digits(name, 15, 2);
-  if (name[10] != '-' || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 ||
-      second > 59) {
+  if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) {
     return std::nullopt;
   }
   return date + EncodeTime(hour, minute, second);
@@ -83,7 +89,9 @@ TBackupCopy TBookBackups::Read(const TDatedCopy& copy) const {
   TBackupCopy result{copy.Name, copy.Date, -1, ""};
   try {
     TTableBook table(book_.FileSystem());
-    table.SetFileName(CopyPath(copy.Name));
+    const std::string path = CopyPath(copy.Name);
+    table.SetTextEncoding(TextEncodingOfFile(book_.FileSystem(), path));
+    table.SetFileName(path);
     table.SetReadOnly(true);
     table.OpenTable(false);
     result.Contacts = table.RecordCount();

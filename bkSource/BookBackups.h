@@ -2,7 +2,8 @@
 // The dated copies of the contact book in the sub-folder "Hist" beside its data file: listing
 // them, putting one back in the book's place, and letting old ones go.
 //
-// A copy is named after a day, "yyyy-mm-dd.dat" (the copy of a start, TBook::Backup), or after a
+// A copy is named after a day, "yyyy-mm-dd.dat" (the copy of a start, TBook::Backup), a further
+// copy of a day "yyyy-mm-dd-N.dat" (kept before the book became a Unicode book), or after a
 // moment, "yyyy-mm-dd-hhnnss.dat" (the book as it was just before a restore). Other files in the
 // folder are no copies: they are neither listed nor removed. A copy is read as a book of its own,
 // read-only and beside other readers, so that listing and restoring never need the lock of the

@@ -14,7 +14,7 @@ bool OpenContactBook(TBook& book, bool withBackup) {
     try {
       const TBackupRetention rule = ProgOptions != nullptr ? ReadBackupRetention(*ProgOptions)
                                                            : TBackupRetention{};
-      TBookBackups(book, "Hist").TakeStartCopy(rule, Today());
+      TBookBackups(book, TBook::HistFolder).TakeStartCopy(rule, Today());
     } catch (const std::exception&) {
       ShowMessageBox(CurrentTexts().BackupError, CurrentTexts().AppTitle, 48, "OK", "");
     }

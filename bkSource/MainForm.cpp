@@ -30,6 +30,7 @@
 #include "bkSource/TextIntface.h"
 #include "bkSource/UndoActions.h"
 #include "bkSource/UndoTexts.h"
+#include "bkSource/UnicodeNotice.h"
 
 namespace {
 
@@ -452,6 +453,7 @@ void TMainFormBook::RunInsertDialog() {
   if (!ShowEditDialog()) return;
   book_.InsertContact(formEdit_->Contact());
   GridBook->RefreshData();
+  TellOfUnicodeBook(book_);
 }
 
 void TMainFormBook::RunEditDialog() {
@@ -462,6 +464,7 @@ void TMainFormBook::RunEditDialog() {
   if (!ShowEditDialog()) return;
   book_.EditContact(formEdit_->Contact());
   GridBook->RefreshData();
+  TellOfUnicodeBook(book_);
 }
 
 void TMainFormBook::RunDeleteQuestion() {
@@ -497,6 +500,7 @@ void TMainFormBook::RunJobSteps(const std::function<void()>& createExecuteFree) 
     }
   } restore{*this};
   createExecuteFree();
+  TellOfUnicodeBook(book_);  // an import may have needed a Unicode book
 }
 
 // ---- options, languages, help, about ----

@@ -32,9 +32,11 @@ QPushButton* NewButton(QWidget* owner, const char* name, const std::string& capt
 
 std::string CopyListText(const TBackupCopy& copy) {
   const TBackupTexts& texts = CurrentOf(BackupTexts);
+  // A copy named after a moment shows its time; any other shows its name, which tells the
+  // further copies of one day apart.
   const bool moment = copy.Date != DateOf(copy.Date);
-  std::string text = FormatDateTime(moment ? "yyyy-mm-dd hh:nn:ss" : "yyyy-mm-dd", copy.Date,
-                                    DefaultFormatSettings());
+  std::string text =
+      moment ? FormatDateTime("yyyy-mm-dd hh:nn:ss", copy.Date, DefaultFormatSettings()) : copy.Name;
   text += " — ";
   text += copy.Readable() ? texts.ContactCount + std::to_string(copy.Contacts) : texts.Unreadable;
   return text;

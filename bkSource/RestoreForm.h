@@ -39,7 +39,8 @@ public:
   QPushButton* BtnCancel;
 };
 
-// The text of a copy in the list: its date, then its contacts or "unreadable".
+// The text of a copy in the list: its name (its date and time, for a copy named after a moment),
+// then its contacts or "unreadable".
 std::string CopyListText(const TBackupCopy& copy);
 
 class TRestoreCommand {

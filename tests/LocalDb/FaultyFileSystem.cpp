@@ -233,3 +233,12 @@ std::vector<std::string> TFaultyFileSystem::ListFolder(const std::string& path) 
   }
   return names;
 }
+bool TFaultyFileSystem::Replace(const std::string& source, const std::string& target) {
+  const auto found = files_.find(source);
+  if (dead_ || found == files_.end() || found->second->open) return false;
+  if (NextWrite() != TStep::Go) return false;
+  const std::shared_ptr<TFileState> moved = found->second;
+  files_.erase(found);
+  files_[target] = moved;
+  return true;
+}

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <map>
 #include <set>
 
 #include "LocalDb/UErrors.h"
@@ -58,27 +59,31 @@ protected:
 TEST_F(BookBackupsTest, ListsCopiesNewestFirstAndADamagedOneAsUnreadable) {
   WriteBytes(Hist("2026-12-01"), copyBytes);
   WriteBytes(Hist("2026-12-03-101500"), bookBytes);
+  WriteBytes(Hist("2026-12-01-2"), bookBytes);  // a further copy of a day
   WriteBytes(Hist("2026-12-05"), std::vector<char>(copyBytes.begin(), copyBytes.begin() + 100));
-  for (const char* stranger : {"notes.txt", "2026-13-01.dat", "2026-12-01.dat.1234-0.new"})
+  for (const char* stranger : {"notes.txt", "2026-13-01.dat", "2026-12-01.dat.1234-0.new",
+                               "2026-12-01-0.dat", "2026-12-01-1234.dat", "2026-12-01-250000.dat"})
     WriteBytes(folder / "Hist" / stranger, copyBytes);
 
   const std::vector<TBackupCopy> copies = TBookBackups(*book).List();
-  ASSERT_EQ(copies.size(), 3u);
+  ASSERT_EQ(copies.size(), 4u);
   EXPECT_EQ(copies[0].Name, "2026-12-05");
   EXPECT_FALSE(copies[0].Readable());
   EXPECT_EQ(copies[0].Error, "Неверный размер заголовка файла");
   EXPECT_EQ(copies[1].Name, "2026-12-03-101500");
   EXPECT_EQ(copies[1].Contacts, 2);
   EXPECT_EQ(copies[1].Date, EncodeDate(2026, 12, 3) + EncodeTime(10, 15, 0));
-  EXPECT_EQ(copies[2].Name, "2026-12-01");
-  EXPECT_EQ(copies[2].Contacts, 1);
+  EXPECT_EQ(copies[2].Name, "2026-12-01-2");
+  EXPECT_EQ(copies[2].Contacts, 2);
+  EXPECT_EQ(copies[3].Name, "2026-12-01");
+  EXPECT_EQ(copies[3].Contacts, 1);
 
   // Neither a damaged copy nor a missing one is restored, and nothing is written for them.
   for (const char* refused : {"2026-12-05", "2026-11-30", "notes"}) {
     SCOPED_TRACE(refused);
     EXPECT_THROW(TBookBackups(*book).Restore(refused), EGeneral);
     EXPECT_EQ(FileBytes(folder / "book.dat"), bookBytes);
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder / "Hist"), fs::directory_iterator()), 6);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder / "Hist"), fs::directory_iterator()), 10);
     EXPECT_EQ(book->Table().RecordCount(), 2);
   }
   book->InsertContact({"Cleo", "", "", "", "", ""});  // the book is still open and held
@@ -101,6 +106,34 @@ TEST_F(BookBackupsTest, RestoreKeepsTheBookAsItWasAndOpensTheCopyHeld) {
   TBookBackups(*book).Restore(kept);
   EXPECT_EQ(FileBytes(folder / "book.dat"), bookBytes);
   EXPECT_EQ(book->Table().RecordCount(), 2);
+}
+
+// A copy kept from before the book became a Unicode book and a copy of the Unicode book are
+// both read, and either can come back.
+TEST_F(BookBackupsTest, CopiesOfBothTextEncodingsAreListedAndRestored) {
+  book->InsertContact({"Zoë Ångström", "", "", "", "", ""});
+  ASSERT_TRUE(book->IsUnicode());
+  WriteBytes(Hist("2026-12-02"), FileBytes(folder / "book.dat"));
+  WriteBytes(Hist("2026-12-01"), copyBytes);
+
+  // With the copy that the change into a Unicode book kept, named after the file's last change.
+  std::map<std::string, int> contacts;
+  for (const TBackupCopy& copy : TBookBackups(*book).List()) contacts[copy.Name] = copy.Contacts;
+  ASSERT_EQ(contacts.size(), 3u);
+  EXPECT_EQ(contacts["2026-12-02"], 3);
+  EXPECT_EQ(contacts["2026-12-01"], 1);
+  contacts.erase("2026-12-01");
+  contacts.erase("2026-12-02");
+  ASSERT_EQ(contacts.size(), 1u);
+  EXPECT_EQ(contacts.begin()->second, 2);
+  SetToday(2026, 12, 11);
+  TBookBackups(*book).Restore("2026-12-01");
+  EXPECT_FALSE(book->IsUnicode());
+  EXPECT_EQ(TableNames(), (Names{"Anna"}));
+  SetToday(2026, 12, 12);
+  TBookBackups(*book).Restore("2026-12-02");
+  EXPECT_TRUE(book->IsUnicode());
+  EXPECT_EQ(book->Table().RecordCount(), 3);
 }
 
 // The process fails or dies at each write and flush of a restore in turn. Afterwards the data
