@@ -58,11 +58,6 @@ public:
   // CreateExclusive, the copy appears under its name only whole and on the disk, and a file of
   // that name is never touched. False on any failure; no copy is left then.
   virtual bool CopyNew(const std::string& source, const std::string& target) = 0;
-  // Replaces target with a copy of source: the copy is written beside target under a temporary
-  // name, flushed, renamed over target, and the folder is flushed. A reader, and the disk after
-  // a crash at any moment, finds the old target or the whole copy, never a mix. A handle that
-  // holds the old target keeps reading the old file. False on any failure; target is as it was.
-  virtual bool ReplaceWithCopy(const std::string& source, const std::string& target) = 0;
   // Removes the file. False when it is still there afterwards.
   virtual bool RemoveFile(const std::string& path) = 0;
   // The names (without the folder) of the regular files in the folder, in no particular order;

@@ -194,31 +194,6 @@ bool TPosixFileSystem::CopyNew(const std::string& source, const std::string& tar
   return CreateNew(target, [&](TFileHandle& to) { return CopyRest(from, to); }) != nullptr;
 }
 
-bool TPosixFileSystem::ReplaceWithCopy(const std::string& source, const std::string& target) {
-  const int sourceDescriptor = open(source.c_str(), O_RDONLY | O_CLOEXEC);
-  if (sourceDescriptor < 0) return false;
-  TPosixFileHandle from(sourceDescriptor);
-  std::string temporary;
-  const int descriptor = OpenTemporaryBeside(target, temporary);
-  if (descriptor < 0) return false;
-  Reached(TCreationStep::TemporaryMade);
-  TPosixFileHandle to(descriptor);
-  bool made = CopyRest(from, to);
-  if (made) Reached(TCreationStep::ContentWritten);
-  // The copy is on the disk before its name is: a crash after the rename finds it whole.
-  made = made && to.Sync();
-  if (made) Reached(TCreationStep::ContentFlushed);
-  made = made && rename(temporary.c_str(), target.c_str()) == 0;
-  if (!made) {
-    unlink(temporary.c_str());
-    return false;
-  }
-  Reached(TCreationStep::Placed);
-  SyncParentFolder(target);
-  Reached(TCreationStep::FolderFlushed);
-  return true;
-}
-
 bool TPosixFileSystem::RemoveFile(const std::string& path) {
   if (unlink(path.c_str()) != 0 && errno != ENOENT) return false;
   SyncParentFolder(path);

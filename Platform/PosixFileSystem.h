@@ -28,7 +28,6 @@ public:
   std::optional<std::time_t> LastChange(const std::string& path) override;
   bool MakeFolder(const std::string& path) override;
   bool CopyNew(const std::string& source, const std::string& target) override;
-  bool ReplaceWithCopy(const std::string& source, const std::string& target) override;
   bool RemoveFile(const std::string& path) override;
   std::vector<std::string> ListFolder(const std::string& path) override;
   bool Replace(const std::string& source, const std::string& target) override;

@@ -172,7 +172,6 @@ public:
   std::optional<std::time_t> LastChange(const std::string&) override { return std::nullopt; }
   bool MakeFolder(const std::string&) override { return false; }
   bool CopyNew(const std::string&, const std::string&) override { return false; }
-  bool ReplaceWithCopy(const std::string&, const std::string&) override { return false; }
   bool RemoveFile(const std::string&) override { return false; }
   std::vector<std::string> ListFolder(const std::string&) override { return {}; }
   bool Replace(const std::string&, const std::string&) override { return false; }

@@ -14,6 +14,8 @@ constexpr const char* kExtension = ".dat";
 constexpr std::size_t kDayLength = 10;              // yyyy-mm-dd
 constexpr std::size_t kMomentLength = 10 + 1 + 6;   // yyyy-mm-dd-hhnnss
 constexpr std::size_t kMaxCopyNumberDigits = 3;     // yyyy-mm-dd-N, N up to 100
+// The name, beside the data file, the restored copy takes before it is renamed over it.
+constexpr const char* kIncomingSuffix = ".restore.new";
 // The restored book is opened again at once; another program that grabbed it in that moment
 // (bookctl) is waited for as the start-up waits for it.
 constexpr int kReopenAttempts = 100;
@@ -122,7 +124,15 @@ std::string TBookBackups::Restore(const std::string& name) {
   if (!files.MakeFolder(FolderPath()) || !files.CopyNew(book_.DataFilePath(), CopyPath(kept))) {
     Refuse(texts.KeepFailed);
   }
-  if (!files.ReplaceWithCopy(CopyPath(name), book_.DataFilePath())) Refuse(texts.ReplaceFailed);
+  // The copy goes beside the data file whole and flushed first, so that the one rename over the
+  // data file puts a whole book in its place. A leftover of a restore cut short goes first.
+  const std::string incoming = book_.DataFilePath() + kIncomingSuffix;
+  if (files.FileExists(incoming) && !files.RemoveFile(incoming)) Refuse(texts.ReplaceFailed);
+  if (!files.CopyNew(CopyPath(name), incoming)) Refuse(texts.ReplaceFailed);
+  if (!files.Replace(incoming, book_.DataFilePath())) {
+    files.RemoveFile(incoming);
+    Refuse(texts.ReplaceFailed);
+  }
   Reopen();
   return kept;
 }

@@ -35,8 +35,9 @@ public:
   std::vector<TBackupCopy> List() const;
 
   // Puts the copy of that name in the place of the open book: the book as it is is first kept
-  // as a copy named after now, then the data file is replaced with the copy in one step (written
-  // beside it, flushed, renamed over it, the folder flushed), and the book is opened again.
+  // as a copy named after now, then the data file is replaced with the copy in one step (copied
+  // beside it as "book.dat.restore.new", flushed, renamed over it, the folder flushed), and the
+  // book is opened again.
   // Returns the name of the copy that keeps the book as it was. Throws EGeneral, with the book
   // unchanged and still open, when the copy is missing or unreadable or either write fails;
   // should the restored book not open again, that failure is thrown and the book is closed.

@@ -204,19 +204,6 @@ bool TFaultyFileSystem::CopyNew(const std::string& source, const std::string& ta
   return CreateExclusive(target, false, content) != nullptr;
 }
 
-bool TFaultyFileSystem::ReplaceWithCopy(const std::string& source, const std::string& target) {
-  const auto found = files_.find(source);
-  if (dead_ || found == files_.end()) return false;
-  const std::vector<std::uint8_t> content = found->second->bytes;
-  if (NextWrite() != TStep::Go || NextSync() != TStep::Go || NextWrite() != TStep::Go) return false;
-  // A new file takes the name; a handle of the old one keeps the old one.
-  auto replacement = std::make_shared<TFileState>();
-  replacement->bytes = replacement->durable = content;
-  replacement->lastChange = std::time(nullptr);
-  files_[target] = std::move(replacement);
-  return true;
-}
-
 bool TFaultyFileSystem::RemoveFile(const std::string& path) {
   if (dead_ || NextWrite() != TStep::Go) return false;
   files_.erase(path);

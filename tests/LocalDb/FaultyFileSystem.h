@@ -20,8 +20,7 @@
 //
 // Creating a file is one write and one Sync, and the file exists only once both have worked;
 // copying a file is creating the copy. Replacing a file by another (a rename) is one write step:
-// it happens whole, durable at once, or not at all. Replacing a file with a copy is the copy's
-// write and Sync and then the rename. Removing a file is one write. A shared open is refused
+// it happens whole, durable at once, or not at all. Removing a file is one write. A shared open is refused
 // while the file is open exclusively. Folders are only parts of paths: every folder
 // exists. Opens are exclusive: a second open of a file that a handle still holds is refused. A
 // file's last change is the time of its last write or truncate, or of SetFile, unless a test has
@@ -72,7 +71,6 @@ public:
   bool MakeFolder(const std::string& path) override;
   bool CopyNew(const std::string& source, const std::string& target) override;
   bool Replace(const std::string& source, const std::string& target) override;
-  bool ReplaceWithCopy(const std::string& source, const std::string& target) override;
   bool RemoveFile(const std::string& path) override;
   std::vector<std::string> ListFolder(const std::string& path) override;
 

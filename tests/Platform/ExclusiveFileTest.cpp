@@ -175,31 +175,20 @@ TEST_F(ExclusiveFileTest, SharedReadersExcludeAWriterAndAWriterExcludesThem) {
   EXPECT_FALSE(files.OpenShared(path + ".missing"));
 }
 
-// A replacement shows whole under the name, leaves no temporary file, and a handle that held
-// the old file goes on reading the old file.
-TEST_F(ExclusiveFileTest, AReplacementByCopyLeavesTheOldFileToItsHolder) {
+// The folder lists its files only (no folders), and a removed file is gone, also for a second
+// removal.
+TEST_F(ExclusiveFileTest, AFolderListsItsFilesAndARemovedFileIsGone) {
   const std::string folder = fs::path(path).parent_path().string();
-  const std::string source = folder + "/copy.dat";
-  std::ofstream(source, std::ios::binary) << "copy";
-  auto holder = files.CreateExclusive(path, false, kContent);
-  ASSERT_TRUE(holder);
-
-  ASSERT_TRUE(files.ReplaceWithCopy(source, path));
-  EXPECT_EQ(Contents(), "copy");
-  char old[4] = {};
-  ASSERT_EQ(holder->Seek(0, 0), 0);
-  ASSERT_EQ(holder->Read(old, 4), 4);
-  EXPECT_EQ(std::string(old, 4), "book");
-  EXPECT_TRUE(files.OpenExclusive(path));  // the new file is nobody's yet
-
+  const std::string other = folder + "/copy.dat";
+  std::ofstream(other, std::ios::binary) << "copy";
+  ASSERT_TRUE(files.CreateExclusive(path, false, kContent));
   fs::create_directory(folder + "/sub");
   std::vector<std::string> names = files.ListFolder(folder);
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"book.dat", "copy.dat"}));
-  EXPECT_FALSE(files.ReplaceWithCopy(folder + "/missing.dat", path));
-  EXPECT_EQ(Contents(), "copy");
-  EXPECT_TRUE(files.RemoveFile(source));
-  EXPECT_TRUE(files.RemoveFile(source));  // already gone counts as removed
-  EXPECT_FALSE(files.FileExists(source));
+  EXPECT_TRUE(files.RemoveFile(other));
+  EXPECT_TRUE(files.RemoveFile(other));  // already gone counts as removed
+  EXPECT_FALSE(files.FileExists(other));
+  EXPECT_EQ(files.ListFolder(folder), std::vector<std::string>{"book.dat"});
   EXPECT_TRUE(files.ListFolder(folder + "/missing").empty());
 }

@@ -181,8 +181,8 @@ TEST_F(BookBackupsTest, ARestoreCutAtAnyStepLeavesTheOldBookOrTheCopyAndKeepsThe
       TBook reopened("/book/", "book.dat", fileSystem);
       EXPECT_NO_THROW(reopened.Open(false));
     }
-    // The copy of the old book (a write and a flush) and the replacement (a write, a flush and
-    // the rename) were each cut: 3 writes, 2 flushes, 5 steps.
+    // The copy of the old book and the incoming copy (a write and a flush each) and the rename
+    // were each cut: 3 writes, 2 flushes, 5 steps.
     const int cuts = fault == TFault::Fail ? 3 : fault == TFault::FailSync ? 2 : 5;
     EXPECT_EQ(step, cuts + 1);
   }
@@ -226,8 +226,9 @@ TEST_F(BookBackupsTest, ARestoreKilledAfterAnyStepLeavesTheOldBookOrTheCopyAndKe
       break;
     }
   }
-  // Six steps make the kept copy, five replace the data file.
-  EXPECT_EQ(killedAfter, 12);
+  // Six steps make the kept copy and six the incoming one beside the data file; a kill after the
+  // last of them leaves the incoming copy, which the next restore removes first.
+  EXPECT_EQ(killedAfter, 13);
 }
 
 TEST(BackupRetentionTest, KeepsTheLastDaysAndTheNewestCopyOfEachMonthBefore) {
