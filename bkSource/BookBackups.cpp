@@ -11,9 +11,9 @@
 namespace {
 
 constexpr const char* kExtension = ".dat";
-constexpr std::size_t kDayLength = 10;              // yyyy-mm-dd
-constexpr std::size_t kMomentLength = 10 + 1 + 6;   // yyyy-mm-dd-hhnnss
-constexpr std::size_t kMaxCopyNumberDigits = 3;     // yyyy-mm-dd-N, N up to 100
+constexpr std::size_t kDayLength = 10;             // yyyy-mm-dd
+constexpr std::size_t kMomentLength = 10 + 1 + 6;  // yyyy-mm-dd-hhnnss
+constexpr std::size_t kMaxCopyNumberDigits = 3;    // yyyy-mm-dd-N, N up to 100
 // The name, beside the data file, the restored copy takes before it is renamed over it.
 constexpr const char* kIncomingSuffix = ".restore.new";
 // The restored book is opened again at once; another program that grabbed it in that moment

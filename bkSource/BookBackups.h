@@ -18,10 +18,10 @@
 #include "bkSource/BookData.h"
 
 struct TBackupCopy {
-  std::string Name;     // the file name without ".dat"
-  TDateTime Date = 0;   // the day, with the time of day of a copy named after a moment
-  int Contacts = -1;    // the contacts it holds; -1 when it cannot be read as a book
-  std::string Error;    // why it cannot be read
+  std::string Name;    // the file name without ".dat"
+  TDateTime Date = 0;  // the day, with the time of day of a copy named after a moment
+  int Contacts = -1;   // the contacts it holds; -1 when it cannot be read as a book
+  std::string Error;   // why it cannot be read
 
   bool Readable() const { return Contacts >= 0; }
 };

@@ -35,8 +35,9 @@ std::string CopyListText(const TBackupCopy& copy) {
   // A copy named after a moment shows its time; any other shows its name, which tells the
   // further copies of one day apart.
   const bool moment = copy.Date != DateOf(copy.Date);
-  std::string text =
-      moment ? FormatDateTime("yyyy-mm-dd hh:nn:ss", copy.Date, DefaultFormatSettings()) : copy.Name;
+  std::string text = moment
+                         ? FormatDateTime("yyyy-mm-dd hh:nn:ss", copy.Date, DefaultFormatSettings())
+                         : copy.Name;
   text += " — ";
   text += copy.Readable() ? texts.ContactCount + std::to_string(copy.Contacts) : texts.Unreadable;
   return text;
@@ -57,7 +58,8 @@ TFormRestore::TFormRestore(QWidget* owner, const std::vector<TBackupCopy>& copie
     auto* item = new QListWidgetItem(Q(CopyListText(copy)), ListCopies);
     item->setData(Qt::UserRole, Q(copy.Name));
     // Listed so the user sees it exists, but never offered.
-    if (!copy.Readable()) item->setFlags(item->flags() & ~(Qt::ItemIsEnabled | Qt::ItemIsSelectable));
+    if (!copy.Readable())
+      item->setFlags(item->flags() & ~(Qt::ItemIsEnabled | Qt::ItemIsSelectable));
   }
   for (int row = 0; row < ListCopies->count(); ++row) {
     if (ListCopies->item(row)->flags() & Qt::ItemIsEnabled) {

@@ -29,8 +29,9 @@ void SetTexts(QAction* action, const std::string& caption, const std::string& hi
 TUndoActions::TUndoActions(QWidget& window, TBook& book, std::function<void()> afterReplay)
     : history_(book), afterReplay_(std::move(afterReplay)) {
   ActUndo = NewAction(window, "ActUndo", {QKeySequence(Qt::CTRL | Qt::Key_Z)});
-  ActRedo = NewAction(window, "ActRedo",
-                      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+  ActRedo = NewAction(
+      window, "ActRedo",
+      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
   QObject::connect(ActUndo, &QAction::triggered, &window, [this] { Replay(true); });
   QObject::connect(ActRedo, &QAction::triggered, &window, [this] { Replay(false); });
   Update(true);

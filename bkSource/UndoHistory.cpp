@@ -53,7 +53,7 @@ void TUndoHistory::Record(const TContactChange& change) {
     open_->Changes.push_back(std::move(recorded));
     return;
   }
-  const TUndoKind kind = !change.Before ? TUndoKind::Add
+  const TUndoKind kind = !change.Before  ? TUndoKind::Add
                          : !change.After ? TUndoKind::Delete
                                          : TUndoKind::Edit;
   undo_.push_back(TStep{kind, {std::move(recorded)}});

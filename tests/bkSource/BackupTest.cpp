@@ -244,7 +244,8 @@ TEST(BackupRetentionTest, KeepsTheLastDaysAndTheNewestCopyOfEachMonthBefore) {
   };
   Names byDefault = Days(EncodeDate(2026, 11, 11), today);
   byDefault.push_back("2026-11-25-093000");
-  for (const char* month : {"2026-11-10", "2026-10-31", "2026-09-30", "2026-08-31", "2026-07-31", "2026-06-30"})
+  for (const char* month :
+       {"2026-11-10", "2026-10-31", "2026-09-30", "2026-08-31", "2026-07-31", "2026-06-30"})
     byDefault.push_back(month);
   Names weekAndTwoMonths = Days(EncodeDate(2026, 12, 4), today);
   weekAndTwoMonths.insert(weekAndTwoMonths.end(), {"2026-12-03", "2026-11-30"});
@@ -254,7 +255,8 @@ TEST(BackupRetentionTest, KeepsTheLastDaysAndTheNewestCopyOfEachMonthBefore) {
       {{1, 1}, {"2026-12-10", "2026-12-09"}},
   };
   for (const TCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.rule.KeepDays << " days, " << c.rule.KeepMonths << " months");
+    SCOPED_TRACE(testing::Message()
+                 << c.rule.KeepDays << " days, " << c.rule.KeepMonths << " months");
     const Names beyond = CopiesBeyondRetention(copies, c.rule, today + 0.5);
     Names kept;
     const std::set<std::string> gone(beyond.begin(), beyond.end());
@@ -267,7 +269,8 @@ TEST(BackupRetentionTest, KeepsTheLastDaysAndTheNewestCopyOfEachMonthBefore) {
   const std::vector<TDatedCopy> old = {{"2025-12-31", EncodeDate(2025, 12, 31)},
                                        {"2026-01-05", EncodeDate(2026, 1, 5)},
                                        {"2026-01-20", EncodeDate(2026, 1, 20)}};
-  EXPECT_EQ(Sorted(CopiesBeyondRetention(old, {30, 1}, today)), (Names{"2025-12-31", "2026-01-05"}));
+  EXPECT_EQ(Sorted(CopiesBeyondRetention(old, {30, 1}, today)),
+            (Names{"2025-12-31", "2026-01-05"}));
 }
 
 TEST(BackupRetentionTest, TheRuleIsReadFromTheSettingsWithDefaultsForWhatIsNoNumber) {
@@ -318,7 +321,8 @@ TEST_F(BookTest, StartCopiesOverAFakedCalendarKeepTheRule) {
     for (const TBackupCopy& copy : backups.List()) names.push_back(copy.Name);
     return Sorted(names);
   };
-  for (TDateTime day = EncodeDate(2026, 8, 1); day <= EncodeDate(2026, 12, 9); day += 1) start(day, false);
+  for (TDateTime day = EncodeDate(2026, 8, 1); day <= EncodeDate(2026, 12, 9); day += 1)
+    start(day, false);
   Names expected = Days(EncodeDate(2026, 11, 10), EncodeDate(2026, 12, 9));
   expected.insert(expected.end(), {"2026-08-31", "2026-09-30", "2026-10-31", "2026-11-09"});
   EXPECT_EQ(listed(), Sorted(expected));

@@ -36,7 +36,9 @@ TEST_F(UndoHistoryTest, EachKindOfChangeIsUndoneAndRedoneOnTheDisk) {
   };
   const TCase cases[] = {
       {"add", TUndoKind::Add,
-       [this] { book->InsertContact({"Cleo", "", "", "0671234567", "", "n"}); },
+       [this] {
+         book->InsertContact({"Cleo", "", "", "0671234567", "", "n"});
+       },
        false},
       {"edit", TUndoKind::Edit,
        [this] {
@@ -53,7 +55,8 @@ TEST_F(UndoHistoryTest, EachKindOfChangeIsUndoneAndRedoneOnTheDisk) {
       {"import", TUndoKind::Import,
        [this] {
          const TUndoStepScope step(*history, TUndoKind::Import);
-         for (const char* name : {"Dana", "Emil", "Fedir"}) book->InsertContact({name, "", "", "", "", ""});
+         for (const char* name : {"Dana", "Emil", "Fedir"})
+           book->InsertContact({name, "", "", "", "", ""});
        },
        false},
   };
@@ -147,7 +150,8 @@ TEST_F(UndoHistoryFaultTest, AReplayRefusedHalfWayLeavesBothListsMatchingTheBook
   };
   {
     const TUndoStepScope step(memoryHistory, TUndoKind::Import);
-    for (const char* name : {"Bob", "Cleo", "Dana"}) memoryBook.InsertContact({name, "", "", "", "", ""});
+    for (const char* name : {"Bob", "Cleo", "Dana"})
+      memoryBook.InsertContact({name, "", "", "", "", ""});
   }
 
   fileSystem.Arm(TFault::Fail, 3);  // a delete writes the mark and the header

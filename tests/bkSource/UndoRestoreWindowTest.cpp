@@ -54,7 +54,8 @@ TEST_P(UndoRestoreWindowTest, DeleteIsOfferedForUndoAndUndoneAndRedoneByKeys) {
   ASSERT_TRUE(WithDialog([&] { Keys(Qt::Key_Delete); },
                          [] { QTest::keyClick(FormMessageBox(), Qt::Key_Return); }));
   EXPECT_EQ(Names(), TNames{"Anna"});
-  EXPECT_TRUE(QTest::qWaitFor([&] { return form->StatusPanelText(0) == Q(" " + texts.ContactDeleted); }));
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return form->StatusPanelText(0) == Q(" " + texts.ContactDeleted); }));
   EXPECT_EQ(undo->text(), Q(texts.UndoCaption + " " + texts.KindNames[2]));
 
   Keys(Qt::Key_Z, Qt::ControlModifier);
@@ -73,10 +74,11 @@ TEST_P(UndoRestoreWindowTest, DeleteIsOfferedForUndoAndUndoneAndRedoneByKeys) {
   // An edit in the dialog, undone after the language changed: the birthday comes back whole.
   book->FindName("Anna");
   form->GridBook->RefreshData();
-  ASSERT_TRUE(WithDialog([&] { Keys(Qt::Key_Return); }, [&] {
-    edit->EditName->setText("Anna Lee");
-    edit->TrySave();
-  }));
+  ASSERT_TRUE(WithDialog([&] { Keys(Qt::Key_Return); },
+                         [&] {
+                           edit->EditName->setText("Anna Lee");
+                           edit->TrySave();
+                         }));
   EXPECT_EQ(undo->text(), Q(texts.UndoCaption + " " + texts.KindNames[1]));
   const std::string birth = book->CurrentContact().Birth;
   form->SwitchLanguage(GetParam() == LangEnglish ? LangRussian : LangEnglish);
@@ -92,9 +94,10 @@ TEST_P(UndoRestoreWindowTest, AnImportIsUndoneAndRedoneAsOneStep) {
   AddContacts({{"Anna", "", "", "", "", ""}});
   const fs::path file = folder / "new.csv";
   std::ofstream(file, std::ios::binary) << "Dana;;;;;\r\nEmil;;;;;\r\nFedir;;;;;\r\n";
-  SetJobDialogs({[&](const TFileRequest&) { return std::optional<std::string>(file.string()); },
-                 [](const std::string&, const std::string&, int, const std::string&,
-                    const std::string&, const std::string&, const std::string&) { return int(mrOk); }});
+  SetJobDialogs(
+      {[&](const TFileRequest&) { return std::optional<std::string>(file.string()); },
+       [](const std::string&, const std::string&, int, const std::string&, const std::string&,
+          const std::string&, const std::string&) { return int(mrOk); }});
   CreateFormInLanguage();
   form->ActImport->trigger();
   SetJobDialogs({});
@@ -124,24 +127,27 @@ TEST_P(UndoRestoreWindowTest, RestoreFromACopyByKeys) {
   EXPECT_TRUE(Action("ActUndo")->isEnabled());
 
   // Esc changes nothing.
-  ASSERT_TRUE(WithDialog([&] { restore->trigger(); }, [] {
-    QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape);
-  }));
+  ASSERT_TRUE(
+      WithDialog([&] { restore->trigger(); },
+                 [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape); }));
   EXPECT_EQ(Names(), (TNames{"Anna", "Boris", "Cleo"}));
 
   // The damaged copy is listed first but cannot be chosen; Enter restores the one offered.
-  ASSERT_TRUE(WithDialog([&] { restore->trigger(); }, [&] {
-    auto* dialog = dynamic_cast<TFormRestore*>(QApplication::activeModalWidget());
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->windowTitle(), Q(texts.RestoreTitle));
-    ASSERT_EQ(dialog->ListCopies->count(), 2);
-    EXPECT_EQ(dialog->ListCopies->item(0)->text(), Q("2026-12-05 — " + texts.Unreadable));
-    EXPECT_FALSE(dialog->ListCopies->item(0)->flags() & Qt::ItemIsEnabled);
-    EXPECT_EQ(dialog->ListCopies->item(1)->text(), Q("2026-12-01 — " + texts.ContactCount + "1"));
-    QTest::keyClick(dialog->ListCopies, Qt::Key_Up);
-    EXPECT_EQ(dialog->ChosenName(), "2026-12-01");
-    QTest::keyClick(dialog->ListCopies, Qt::Key_Return);
-  }));
+  ASSERT_TRUE(WithDialog(
+      [&] { restore->trigger(); },
+      [&] {
+        auto* dialog = dynamic_cast<TFormRestore*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), Q(texts.RestoreTitle));
+        ASSERT_EQ(dialog->ListCopies->count(), 2);
+        EXPECT_EQ(dialog->ListCopies->item(0)->text(), Q("2026-12-05 — " + texts.Unreadable));
+        EXPECT_FALSE(dialog->ListCopies->item(0)->flags() & Qt::ItemIsEnabled);
+        EXPECT_EQ(dialog->ListCopies->item(1)->text(),
+                  Q("2026-12-01 — " + texts.ContactCount + "1"));
+        QTest::keyClick(dialog->ListCopies, Qt::Key_Up);
+        EXPECT_EQ(dialog->ChosenName(), "2026-12-01");
+        QTest::keyClick(dialog->ListCopies, Qt::Key_Return);
+      }));
   EXPECT_EQ(Names(), TNames{"Anna"});
   EXPECT_EQ(form->GridBook->model()->rowCount(), 1);
   EXPECT_FALSE(Action("ActUndo")->isEnabled());
@@ -153,8 +159,8 @@ TEST_P(UndoRestoreWindowTest, RestoreFromACopyByKeys) {
     if (name.size() > 10) kept = name;
   }
   ASSERT_FALSE(kept.empty());
-  EXPECT_EQ(form->StatusPanelText(0), Q(" " + texts.Restored + "2026-12-01 — " + texts.ContactCount +
-                                         "1" + texts.KeptAs + kept));
+  EXPECT_EQ(form->StatusPanelText(0), Q(" " + texts.Restored + "2026-12-01 — " +
+                                        texts.ContactCount + "1" + texts.KeptAs + kept));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, UndoRestoreWindowTest,
