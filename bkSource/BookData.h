@@ -3,8 +3,9 @@
 // searches the contacts, and mines them for birthday reminders. It owns the contact table.
 //
 // A contact is given as six texts: name, home, work and mobile telephone, birthday, note. The
-// key is never given or returned. Failures of the table (an open refused because another
-// process holds the file, a birthday that is not a date) reach the caller unchanged.
+// key is never given, only read back to find a contact again (the undo history does). Every
+// change that reached the disk is told to the change listener, if one is set. Failures of the
+// table (an open refused because another process holds the file, a birthday that is not a date) reach the caller unchanged.
 //
 // No letter is ever lost: a book stores its texts in code page 1251 while they all fit it, so
 // that its file stays what every version reads; the first name or note that needs another
@@ -13,6 +14,7 @@
 // once, to let the user know.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +30,14 @@ struct TContactTexts {
   std::string Note;
 };
 
+// One change that reached the disk: the contact's key and its texts (as stored) before and after.
+// An insert has no texts before, a delete none after.
+struct TContactChange {
+  std::int32_t Key = 0;
+  std::optional<TContactTexts> Before;
+  std::optional<TContactTexts> After;
+};
+
 class TBook {
 public:
   // The sub-folder of the data file's folder that holds its dated copies.
@@ -39,17 +49,23 @@ public:
                  TFileSystem& fileSystem = DefaultFileSystem());
 
   TTableBook& Table() { return table_; }
+  TFileSystem& FileSystem() const { return fileSystem_; }
   const std::string& Folder() const { return folder_; }
   std::string DataFilePath() const { return folder_ + dataFileName_; }
 
   bool DataFileExists() const;
   // Opens the data file exclusively, loads it and makes the name order active.
   void Open(bool createIfMissing);
+  // Lets the data file go (an open book only).
+  void Close();
   // Copies the data file, while it is closed, into the sub-folder as "yyyy-mm-dd.dat" after the
   // date of its last change. An existing copy is never overwritten; a copy that cannot be made is
   // skipped silently and leaves no file, so that the next start tries again. Only a last change
-  // that cannot be read is raised.
-  void Backup(const std::string& subFolder) const;
+  // that cannot be read is raised. True when a new copy was written (and is on the disk).
+  bool Backup(const std::string& subFolder) const;
+
+  // Called after every insert, edit and delete that reached the disk; empty for none.
+  void SetChangeListener(std::function<void(const TContactChange&)> listener);
 
   // False when the birthday text is not empty and is not a date of the current language.
   static bool CheckContact(const TContactTexts& contact);
@@ -60,6 +76,11 @@ public:
   void DeleteContact();
   // The current contact's six texts.
   TContactTexts CurrentContact() const;
+  // The current contact's key; after an insert, the new contact's.
+  std::int32_t CurrentKey() const;
+  // Makes the contact with that key current, in the present order. Throws EGeneral when no live
+  // contact has it.
+  void GoToKey(std::int32_t key);
 
   // Whether the open book stores its texts as Unicode.
   bool IsUnicode() const { return table_.TextEncoding() == TTextEncoding::Utf8; }
@@ -92,6 +113,7 @@ private:
   // Makes the contact of that key current (when given) and the order of that name active.
   void ReturnTo(std::optional<std::int32_t> key, const std::string& order);
   void ChangeCurrent(const TContactTexts& contact, bool insert);
+  void Tell(const TContactChange& change) const;
   void FindPhone(TIndex& index, TPhoneField& field, std::string& text);
   // Searches the birthday order for the typed parts; the typed text adjusted to the found one.
   std::string SearchBirth(const struct TTypedBirthday& typed, int day, int month, bool zeroFilling);
@@ -102,6 +124,7 @@ private:
   TFileSystem& fileSystem_;
   TTableBook table_;
   bool unicodeNotice_ = false;
+  std::function<void(const TContactChange&)> changeListener_;
 };
 
 // The part of the shown telephone text that covers the typed digits, blanks and hyphens

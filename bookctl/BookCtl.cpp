@@ -10,6 +10,7 @@
 #include "LocalDb/UErrors.h"
 #include "Platform/ProgramPaths.h"
 #include "Shared/Names.h"
+#include "bkSource/BookBackups.h"
 #include "bkSource/BookData.h"
 #include "bkSource/BulkTexts.h"
 #include "bkSource/CsvFormat.h"
@@ -57,6 +58,11 @@ const char* const UsageText =
     "                UTF-8 in a UTF-8 file, more than 1 MiB) are reported on standard error;\n"
     "                contacts reach the book in chunks of up to 50,000, each written whole,\n"
     "                and the lines read are shown on standard error when it is a terminal\n"
+    "  backups       the copies in the folder Hist beside the data file, newest first: one line\n"
+    "                each, its name (yyyy-mm-dd, or yyyy-mm-dd-hhnnss for the list kept before\n"
+    "                a restore), a tab, and its number of contacts or \"unreadable\"\n"
+    "  restore NAME  puts the copy of that name in the place of the data file, after keeping\n"
+    "                the data file as it is as a copy named after now (printed)\n"
     "\n"
     "\n"
     "Texts are kept whole: a book whose texts need more than code page 1251 becomes a Unicode\n"
@@ -167,10 +173,11 @@ public:
       void (TCommands::*Handler)(const TArguments&);
     };
     static const std::map<std::string, TEntry> table = {
-        {"list", {0, 2, &TCommands::List}},     {"add", {6, 6, &TCommands::Add}},
-        {"edit", {7, 7, &TCommands::Edit}},     {"delete", {1, 1, &TCommands::Delete}},
-        {"find", {2, 2, &TCommands::Find}},     {"birthdays", {0, 2, &TCommands::Birthdays}},
-        {"export", {1, 3, &TCommands::Export}}, {"import", {1, 1, &TCommands::Import}},
+        {"list", {0, 2, &TCommands::List}},       {"add", {6, 6, &TCommands::Add}},
+        {"edit", {7, 7, &TCommands::Edit}},       {"delete", {1, 1, &TCommands::Delete}},
+        {"find", {2, 2, &TCommands::Find}},       {"birthdays", {0, 2, &TCommands::Birthdays}},
+        {"export", {1, 3, &TCommands::Export}},   {"import", {1, 1, &TCommands::Import}},
+        {"backups", {0, 0, &TCommands::Backups}}, {"restore", {1, 1, &TCommands::Restore}},
     };
     const auto entry = table.find(command[0]);
     if (entry == table.end()) throw TUsageError("unknown command: " + command[0]);
@@ -310,6 +317,24 @@ private:
       throw EGeneral(CurrentOf(BulkTexts).WriteError + ": " + counts.FailureMessage);
     }
     if (counts.Failure == TCsvImportFailure::Read) throw EGeneral(counts.FailureMessage);
+  }
+
+  // Reading the copies needs no lock of the book, so they list while the program runs.
+  void Backups(const TArguments&) {
+    for (const TBackupCopy& copy : TBookBackups(book_).List()) {
+      out_ << copy.Name << '\t';
+      if (copy.Readable()) {
+        out_ << copy.Contacts << '\n';
+      } else {
+        out_ << "unreadable\n";
+      }
+    }
+  }
+
+  // The book is held from before the copies are made until the restored one is open again.
+  void Restore(const TArguments& arguments) {
+    book_.Open(false);
+    out_ << TBookBackups(book_).Restore(arguments[0]) << '\n';
   }
 
   // Makes current the contact whose name equals the given one ignoring case, or fails. Of
