@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "LocalDb/UField.h"
+#include "Platform/DataFolders.h"
 #include "Platform/ProgramPaths.h"
 #include "Shared/AppSelector.h"
 #include "Tools/LocalDbInOut/Print.h"
@@ -33,10 +34,14 @@ public:
   explicit TProcessObjects(TApplication& application) : FApplication(application) {
     CreateMessageBoxGradient();
     RegisterEngineFieldClasses();
-    Book = std::make_unique<TBook>(ExecutableFolder());
+    // An installed program's folders may not exist before its first start; a failure to make
+    // them shows as the settings' or the book's open error.
+    const TDataFolders folders = ProgramDataFolders();
+    CreateDataFolders(folders);
+    Book = std::make_unique<TBook>(folders.Data);
     FApplication.SetExceptHandler(&FExceptHandler);
     try {
-      CreateProgOptions(ExecutableFolder());
+      CreateProgOptions(folders.Config);
       OptionsOpened = true;
     } catch (const std::exception&) {
       OptionsOpened = false;
@@ -113,7 +118,7 @@ int BookMain(int argc, char** argv) {
   TProcessObjects objects(application);
   if (!objects.OptionsOpened) {
     if (arguments.empty())
-      ShowMessageBox(ExecutableFolder() + CfgFileName, "Open error", 16, "OK", "");
+      ShowMessageBox(ProgramDataFolders().Config + CfgFileName, "Open error", 16, "OK", "");
     return 0;
   }
   RunProgram(arguments);

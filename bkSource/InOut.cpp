@@ -9,7 +9,7 @@
 #include <QMessageBox>
 
 #include "LocalDb/UErrors.h"
-#include "Platform/ProgramPaths.h"
+#include "Platform/DataFolders.h"
 #include "bkSource/BookDataOpen.h"
 #include "bkSource/MessageBoxForm.h"
 #include "bkSource/NormalCursor.h"
@@ -88,7 +88,7 @@ std::string SavedFileName(const std::string& chosen, const std::string& defaultE
 }
 
 std::string JobFolder(const std::string& name) {
-  const std::string folder = ExecutableFolder() + name;
+  const std::string folder = ProgramDataFolders().Data + name;
   std::error_code ignored;
   std::filesystem::create_directories(folder, ignored);
   return folder;

@@ -112,9 +112,9 @@ void TProgOptions::SetProgLang(int index) {
   StoreText(*FProgLang, std::string(LanguageTags[index]));
 }
 
-void CreateProgOptions(const std::string& exeFolder) {
+void CreateProgOptions(const std::string& folder) {
   ProgOptions = std::make_unique<TProgOptions>(
-      (std::filesystem::path(exeFolder) / CfgFileName).string());
+      (std::filesystem::path(folder) / CfgFileName).string());
 }
 
 void FreeProgOptions() { ProgOptions.reset(); }

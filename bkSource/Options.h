@@ -81,7 +81,7 @@ inline constexpr const char* CfgFileName = "book.cfg";
 // The program's one settings object, null outside CreateProgOptions .. FreeProgOptions.
 extern std::unique_ptr<TProgOptions> ProgOptions;
 
-// Creates ProgOptions over CfgFileName in exeFolder. Throws EGeneral("Error while open " + path)
+// Creates ProgOptions over CfgFileName in folder. Throws EGeneral("Error while open " + path)
 // when the file cannot be read; the start-up then reports it and ends.
-void CreateProgOptions(const std::string& exeFolder);
+void CreateProgOptions(const std::string& folder);
 void FreeProgOptions();
