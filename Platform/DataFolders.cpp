@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "Platform/ApplicationId.h"
 #include "Platform/ProgramPaths.h"
 #include "Platform/UserFolders.h"
 
@@ -11,8 +12,6 @@ namespace {
 constexpr const char* kXdgSubfolder = "vellumark/";
 
 }  // namespace
-
-const char* ApplicationId() { return VELLUMARK_APP_ID; }
 
 bool IsInstalledProgramFolder(const std::string& executableFolder) {
   // "<prefix>/bin/" → "<prefix>"; the folder ends in "/", so its path's parent is the folder.

@@ -12,9 +12,6 @@
 
 #include <string>
 
-// The reverse-DNS ID that names the desktop entry, the icons and the metadata.
-const char* ApplicationId();
-
 struct TDataFolders {
   std::string Data;    // book.dat, Hist, Export, Import; ends in "/"
   std::string Config;  // book.cfg; ends in "/"

@@ -3,7 +3,10 @@
 #include <string>
 #include <vector>
 
+#include <QGuiApplication>
+
 #include "LocalDb/UField.h"
+#include "Platform/ApplicationId.h"
 #include "Platform/DataFolders.h"
 #include "Platform/ProgramPaths.h"
 #include "Shared/AppSelector.h"
@@ -21,6 +24,7 @@
 #include "bkSource/Options.h"
 #include "bkSource/QtLanguage.h"
 #include "bkSource/TextIntface.h"
+#include "desktop/AppIcon.h"
 
 namespace {
 
@@ -114,6 +118,9 @@ int BookMain(int argc, char** argv) {
   // Taken before the application object removes the options it knows (-style and the like).
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   TApplication application(argc, argv);
+  // The windows carry the icon, and the desktop matches them to the installed entry by its ID.
+  SetApplicationIcon();
+  QGuiApplication::setDesktopFileName(QString::fromLatin1(ApplicationId()));
   GuardAccessibilityBus();
   TProcessObjects objects(application);
   if (!objects.OptionsOpened) {

@@ -119,6 +119,7 @@ void TInstallRun::StepCreateDir() {
 void TInstallRun::StepCopyFiles() {
   WriteResourceFile("EXEFILE", "PROGRAM", FChoices.InstallDir + "book");
   WriteResourceFile("EXEFILE", "UNINST", FChoices.InstallDir + "uninst");
+  if (!FSystem.InstallIcons()) Fail("errFileCopy");
 }
 
 void TInstallRun::WriteResourceFile(const std::string& type, const std::string& name,

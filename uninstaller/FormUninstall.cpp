@@ -14,6 +14,7 @@
 
 #include "Platform/AutoStart.h"
 #include "Platform/ProgramPaths.h"
+#include "Platform/UserFolders.h"
 #include "Platform/UserRegistry.h"
 #include "Shared/AppSelector.h"
 #include "Shared/DeskLink.h"
@@ -21,6 +22,7 @@
 #include "Shared/UninstallEntry.h"
 #include "Tools/CfgFile/CfgParams.h"
 #include "Tools/Service/DesignFont.h"
+#include "desktop/AppIcon.h"
 #include "Tools/Service/GlassGradient.h"
 #include "Tools/Service/GlassStrip.h"
 #include "Tools/Service/PlaceWidget.h"
@@ -256,6 +258,9 @@ void TMainUninstForm::StepExchangeFolders() {
 void TMainUninstForm::StepProgramFiles() {
   DeleteFileNoted(FUninstDir + "book");
   DeleteFileNoted(FUninstDir + "book.cfg");
+  const std::string icons = UserDataFolder() + "icons";
+  if (!UserDataFolder().empty() && !RemoveApplicationIcons(QString::fromStdString(icons)))
+    Note(FTexts->CantRemoveFile, icons);
 }
 
 void TMainUninstForm::StepUninstallEntry() {

@@ -122,6 +122,11 @@ protected:
     return Output("DISPLAY=" + server->Display() + " xdotool getwindowname " +
                   std::to_string(window));
   }
+  // The window carries an icon for the window manager and the task switcher.
+  bool HasIcon(unsigned long window) const {
+    return !Output("DISPLAY=" + server->Display() + " xprop -id " + std::to_string(window) +
+                   " _NET_WM_ICON | grep -m1 -o 'Icon ('").empty();
+  }
   void PressEnter(unsigned long window) const {
     std::system(("DISPLAY=" + server->Display() + " xdotool windowfocus --sync " +
                  std::to_string(window) + " key Return >/dev/null 2>&1").c_str());
@@ -316,6 +321,7 @@ TEST_F(ScreenTest, ReminderStartShowsOneBoxPerBirthdayWithRosesAndAge) {
     const unsigned long box = WaitForWindow(book, 10s);
     ASSERT_NE(box, 0u) << "box " << shown + 1;
     EXPECT_EQ(Title(box), "Vellumark");
+    EXPECT_TRUE(HasIcon(box));
     // A box is mapped before it has painted: the picture is taken once roses and age are in it.
     QImage shot;
     WaitFor([&] {
@@ -346,6 +352,7 @@ TEST_F(ScreenTest, FirstStartAndCloseStoreTheDesignedColumnWidths) {
   const unsigned long window = WaitForWindow(book, 10s);
   ASSERT_NE(window, 0u);
   WaitForStillScreen();  // shown, laid out and painted
+  EXPECT_TRUE(HasIcon(window));
   std::system(("DISPLAY=" + server->Display() + " xdotool windowfocus --sync " +
                std::to_string(window) + " key Escape >/dev/null 2>&1").c_str());
   ASSERT_EQ(book.WaitExit(5s), 0);
