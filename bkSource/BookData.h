@@ -6,6 +6,7 @@
 // key is never given or returned. Failures of the table (an open refused because another
 // process holds the file, a birthday that is not a date) reach the caller unchanged.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,16 @@ struct TContactTexts {
   std::string Mobile;
   std::string Birth;
   std::string Note;
+};
+
+// One birthday of the coming days, in its parts and as the reminder box's whole text.
+struct TBirthdayReminder {
+  std::string Text;      // the language's reminder text, as the box shows it
+  std::string Name;
+  std::string DateText;  // the day in the language's long date form
+  std::string DayWord;   // "today", "tomorrow", ...
+  long long Age = 0;     // the age reached on that day
+  std::int32_t Id = 0;   // the contact's key
 };
 
 class TBook {
@@ -59,13 +70,16 @@ public:
   // One reminder text per birthday today, tomorrow and the day after (on a Friday also Monday),
   // in that order. True when there is at least one; every failure gives false.
   bool GetBirthdays(std::vector<std::string>& reminders);
+  bool GetBirthdays(std::vector<TBirthdayReminder>& reminders);
+  // Makes the contact with that key the current one in the name order; false when none has it.
+  bool LocateContact(std::int32_t id);
 
 private:
   void ChangeCurrent(const TContactTexts& contact, bool insert);
   void FindPhone(TIndex& index, TPhoneField& field, std::string& text);
   // Searches the birthday order for the typed parts; the typed text adjusted to the found one.
   std::string SearchBirth(const struct TTypedBirthday& typed, int day, int month, bool zeroFilling);
-  void AddBirthdays(TDateTime day, int dayNumber, std::vector<std::string>& reminders);
+  void AddBirthdays(TDateTime day, int dayNumber, std::vector<TBirthdayReminder>& reminders);
 
   std::string folder_;
   std::string dataFileName_;

@@ -1,5 +1,6 @@
 #include "bkSource/BookMain.h"
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "bkSource/MessageBoxForm.h"
 #include "bkSource/Options.h"
 #include "bkSource/QtLanguage.h"
+#include "bkSource/ReminderNotifications.h"
 #include "bkSource/TextIntface.h"
 #include "desktop/AppIcon.h"
 
@@ -74,20 +76,10 @@ private:
   TExceptHandler FExceptHandler;
 };
 
-void ReminderStart() {
-  if (!OpenContactBook(*Book, false)) return;
-  std::vector<std::string> reminders;
-  if (!Book->GetBirthdays(reminders)) return;
-  for (const std::string& reminder : reminders) {
-    if (QuitRequested()) return;
-    ShowMessageBox(reminder, CurrentTexts().AppTitle, 128, "OK", "", "Cancel", "");
-  }
-}
+// How long the reminder start waits for a notification's action before it ends.
+constexpr std::chrono::minutes kReminderWaitLimit{15};
 
-void NormalStart() {
-  RegisterAutoStart(ExecutablePath());
-  ActivateLanguageLayout(CurrentTexts().LangCode);
-  if (!OpenContactBook(*Book, true)) return;
+void RunMainWindow() {
   TMainFormBook mainForm(*Book);
   auto* about = new TFormAbout(&mainForm);  // may start the monthly update check
   auto* edit = new TFormEdit(&mainForm);
@@ -98,6 +90,39 @@ void NormalStart() {
   // this copy to quit (nothing is stored).
   QApplication::exec();
   StopVersionCheck();
+}
+
+void NormalStart() {
+  RegisterAutoStart(ExecutablePath());
+  ActivateLanguageLayout(CurrentTexts().LangCode);
+  if (!OpenContactBook(*Book, true)) return;
+  RunMainWindow();
+}
+
+// The reminders the notification server took, or none; a chosen action opens the contact list
+// on its contact once the wait ends.
+std::size_t NotifyReminders(const std::vector<TBirthdayReminder>& reminders) {
+  TReminderNotifications notifications;
+  if (!ProgOptions->NotifyReminders() || !notifications.Connect()) return 0;
+  const std::size_t sent = notifications.Send(reminders);
+  if (sent < reminders.size()) return sent;  // the server failed: boxes for the rest
+  const TReminderChoice choice = notifications.WaitForChoice(kReminderWaitLimit);
+  if (choice.OpenList) {
+    if (choice.Contact) Book->LocateContact(*choice.Contact);
+    RunMainWindow();
+  }
+  return sent;
+}
+
+void ReminderStart() {
+  if (!OpenContactBook(*Book, false)) return;
+  std::vector<TBirthdayReminder> reminders;
+  if (!Book->GetBirthdays(reminders)) return;
+  const std::size_t notified = NotifyReminders(reminders);
+  for (std::size_t i = notified; i < reminders.size(); ++i) {
+    if (QuitRequested()) return;
+    ShowMessageBox(reminders[i].Text, CurrentTexts().AppTitle, 128, "OK", "", "Cancel", "");
+  }
 }
 
 void RunProgram(const std::vector<std::string>& arguments) {

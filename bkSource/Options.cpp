@@ -53,6 +53,7 @@ TProgOptions::TProgOptions(const std::string& path, TOpenRetries retries)
       FWorkWidth(std::make_unique<TCardinalParam>(this, "WorkWidth", "Grid")),
       FBirthWidth(std::make_unique<TCardinalParam>(this, "BirthWidth", "Grid")),
       FUpperName(std::make_unique<TCardinalParam>(this, "UpperName", "Options")),
+      FNotifications(std::make_unique<TStringParam>(this, "Notifications", "Reminders")),
       FProgLang(std::make_unique<TStringParam>(this, "ProgLang", "Language")) {}
 
 // Members are destroyed in reverse order of declaration, the parameters before the store.
@@ -97,6 +98,8 @@ void TProgOptions::SetBirthWidth(int value) { StoreSigned(*FBirthWidth, value); 
 
 bool TProgOptions::UpperName() { return FUpperName->Value() != 0; }
 void TProgOptions::SetUpperName(bool value) { StoreNumber(*FUpperName, value ? 1 : 0); }
+
+bool TProgOptions::NotifyReminders() { return TrimBlanks(FNotifications->Value()) != "0"; }
 
 int TProgOptions::ProgLang() {
   const std::string tag = TrimBlanks(FProgLang->Value());

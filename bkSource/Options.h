@@ -55,6 +55,10 @@ public:
   bool UpperName();
   void SetUpperName(bool value);
 
+  // Whether the logon reminders go to the desktop's notification server (where there is one)
+  // instead of message boxes: [Reminders] Notifications=0 turns it off; missing, it is on.
+  bool NotifyReminders();
+
   // Language index: 0 Russian, 1 Ukrainian, 2 English.
   int ProgLang();
   // Stops with an assertion failure for an index outside 0..2.
@@ -72,6 +76,7 @@ private:
   std::unique_ptr<TCardinalParam> FWorkWidth;
   std::unique_ptr<TCardinalParam> FBirthWidth;
   std::unique_ptr<TCardinalParam> FUpperName;
+  std::unique_ptr<TStringParam> FNotifications;
   std::unique_ptr<TStringParam> FProgLang;
 };
 

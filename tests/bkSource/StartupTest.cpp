@@ -7,7 +7,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -307,6 +310,8 @@ TEST_F(ScreenTest, ReminderStartShowsOneBoxPerBirthdayWithRosesAndAge) {
   TBookProcess book(BOOK_AT_DATE_BINARY, Folder("app"));
   std::vector<std::string> dated = env;
   dated.push_back("VELLUMARK_TODAY=2027-03-13");
+  // No session bus, so no notification server: the boxes.
+  dated.push_back("DBUS_SESSION_BUS_ADDRESS=unix:path=" + Folder("no-bus").string());
   book.Start({"-birth"}, dated);
   const auto roses = [](const QImage& shot) {
     return CountPixels(shot, QRect(12, 16, 36, 30),
@@ -342,6 +347,123 @@ TEST_F(ScreenTest, ReminderStartShowsOneBoxPerBirthdayWithRosesAndAge) {
   book.Start({"-birth"}, {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + server->Display(),
                           "VELLUMARK_TODAY=2027-06-01"});
   EXPECT_EQ(book.WaitExit(5s), 0);
+}
+
+// A session bus of its own with python3-dbusmock's notification server on it, which logs every
+// call; signals are sent as the server would send them through the mock's EmitSignal.
+class TMockNotificationServer {
+public:
+  explicit TMockNotificationServer(const fs::path& folder) : FLog(folder / "notifications.log") {
+    fs::create_directories(folder);
+    std::istringstream started(Output("dbus-daemon --session --fork --print-address=1 --print-pid=1"));
+    std::getline(started, FAddress);
+    started >> FBusPid;
+    if (FAddress.empty()) return;
+    FMockPid = std::atoi(
+        Output(Bus() + "/usr/bin/python3 -m dbusmock --session -t notification_daemon -l " +
+               FLog.string() + " -p '{\"capabilities\": \"body actions body-images\"}'" +
+               " >/dev/null 2>&1 & echo $!").c_str());
+    FReady = WaitFor([&] { return !Output(Call("GetCapabilities")).empty(); }, 10s);
+  }
+  ~TMockNotificationServer() {
+    if (FMockPid > 0) ::kill(FMockPid, SIGTERM);
+    if (FBusPid > 0) ::kill(FBusPid, SIGTERM);
+  }
+  bool Ready() const { return FReady; }
+  std::string BusVariable() const { return "DBUS_SESSION_BUS_ADDRESS=" + FAddress; }
+  // The Notify calls so far, each as its logged line (the image's bytes cut off).
+  std::vector<std::string> Notifications() const {
+    std::ifstream log(FLog);
+    std::vector<std::string> calls;
+    for (std::string line; std::getline(log, line);) {
+      if (line.find(" Notify ") != std::string::npos) calls.push_back(line.substr(0, 400));
+      else if (!calls.empty()) calls.back() += "\n" + line.substr(0, 400);
+    }
+    return calls;
+  }
+  void InvokeAction(unsigned id, const std::string& action) const {
+    Output(Bus() + "gdbus call --session --dest org.freedesktop.Notifications --object-path "
+                   "/org/freedesktop/Notifications --method org.freedesktop.DBus.Mock.EmitSignal "
+                   "org.freedesktop.Notifications ActionInvoked us \"[<uint32 " +
+           std::to_string(id) + ">, <'" + action + "'>]\"");
+  }
+
+private:
+  std::string Bus() const { return "DBUS_SESSION_BUS_ADDRESS='" + FAddress + "' "; }
+  std::string Call(const std::string& method) const {
+    return Bus() + "gdbus call --session --dest org.freedesktop.Notifications --object-path "
+                   "/org/freedesktop/Notifications --method org.freedesktop.Notifications." +
+           method + " 2>/dev/null";
+  }
+
+  fs::path FLog;
+  std::string FAddress;
+  pid_t FBusPid = 0;
+  pid_t FMockPid = 0;
+  bool FReady = false;
+};
+
+// With a notification server each reminder is a notification, not a box; the chosen action
+// opens the contact list on its contact; book.cfg can turn the notifications off.
+TEST_F(ScreenTest, ReminderStartNotifiesAndAnActionOpensTheListOnTheContact) {
+  if (Output("command -v dbus-daemon gdbus").empty() ||
+      std::system("/usr/bin/python3 -c 'import dbusmock' >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "dbus-daemon, gdbus or python3-dbusmock is not installed";
+  TMockNotificationServer notifications(Folder("bus"));
+  ASSERT_TRUE(notifications.Ready()) << "the mock notification server did not start";
+  WriteContacts(Folder("app"), {{"Anna", "13.03.1981"},
+                                {"Boris", "13.03.1996"},
+                                {"Vera", "13.03.1960"},
+                                {"Not this week", "20.03.1970"}});
+  TBookProcess book(BOOK_AT_DATE_BINARY, Folder("app"));
+  std::vector<std::string> dated = env;
+  dated.push_back("VELLUMARK_TODAY=2027-03-13");
+  dated.push_back(notifications.BusVariable());
+  book.Start({"-birth"}, dated);
+
+  ASSERT_TRUE(WaitFor([&] { return notifications.Notifications().size() == 3; }, 10s));
+  const std::vector<std::string> calls = notifications.Notifications();
+  unsigned borisId = 0;
+  for (unsigned i = 0; i < calls.size(); ++i) {
+    const std::string& call = calls[i];
+    SCOPED_TRACE(call);
+    // app name, no replaced id, the icon by the application ID, the name as summary
+    EXPECT_NE(call.find("Notify \"Vellumark\" 0 \"org.vellumark.Vellumark\" \""), std::string::npos);
+    EXPECT_NE(call.find("(today)\nTurns "), std::string::npos);
+    EXPECT_NE(call.find("\"open\", \"Open in the contact list\""), std::string::npos);
+    EXPECT_NE(call.find("image-data"), std::string::npos) << "the roses, for a server with images";
+    if (call.find("\"Boris\" \"") != std::string::npos) borisId = i + 1;  // the mock counts from 1
+  }
+  for (const char* name : {"\"Anna\" \"", "\"Vera\" \"", "Turns 31"})
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                            [&](const std::string& call) { return call.find(name) != std::string::npos; }),
+              1) << name;
+  EXPECT_EQ(ShownWindow(book), 0u) << "no box while the notifications are shown";
+  ASSERT_NE(borisId, 0u);
+
+  notifications.InvokeAction(borisId, "open");
+  const unsigned long window = WaitForWindow(book, 10s);
+  ASSERT_NE(window, 0u) << "the action opens the contact list";
+  WaitForStillScreen();
+  // The current row is Boris's, the second in the name order: it carries the selection colour.
+  const QImage shot = Screenshot(window);
+  shot.save(QString(SCREENSHOT_FOLDER) + "/list-from-notification.png");
+  const auto selected = [&](int top) {
+    return CountPixels(shot, QRect(12, top, 100, 10),
+                       [](QColor c) { return c.blue() > 150 && c.red() < 100; });
+  };
+  EXPECT_GT(selected(42), 200) << "Boris's row";
+  EXPECT_LT(selected(23), 50) << "Anna's row";
+  std::system(("DISPLAY=" + server->Display() + " xdotool windowfocus --sync " +
+               std::to_string(window) + " key Escape >/dev/null 2>&1").c_str());
+  EXPECT_EQ(book.WaitExit(5s), 0);
+
+  // Turned off in book.cfg: the boxes, and the server hears nothing.
+  std::ofstream(Folder("app") / "book.cfg", std::ios::app) << "[Reminders]\r\nNotifications=0\r\n";
+  book.Start({"-birth"}, dated);
+  const unsigned long box = WaitForWindow(book, 10s);
+  EXPECT_NE(box, 0u);
+  EXPECT_EQ(notifications.Notifications().size(), 3u);
 }
 
 // The first start's window, closed at once, stores the designed column widths.
