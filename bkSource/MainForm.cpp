@@ -26,6 +26,7 @@
 #include "bkSource/EditForm.h"
 #include "bkSource/EximRep.h"
 #include "bkSource/Keyboard.h"
+#include "bkSource/KeyboardTexts.h"
 #include "bkSource/MessageBoxForm.h"
 #include "bkSource/Options.h"
 #include "bkSource/QtLanguage.h"
@@ -570,6 +571,7 @@ void TMainFormBook::ApplyLanguage() {
   if (FFormAbout != nullptr) FFormAbout->ApplyTexts();
   if (FFormEdit != nullptr) FFormEdit->ApplyTexts();
   FitStatusPanels();
+  if (!KeyboardLayoutSwitchable()) ShowHintText(CurrentOf(KeyboardTexts).LayoutSwitchNeedsX11);
   ActivateLanguageLayout(CurrentTexts().LangCode);
 }
 
