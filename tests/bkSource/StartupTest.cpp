@@ -21,6 +21,7 @@
 
 #include "LocalDb/UDateTime.h"
 #include "LocalDb/UField.h"
+#include "Platform/ApplicationId.h"
 #include "Platform/AutoStart.h"
 #include "Shared/AppSelector.h"
 #include "bkSource/AutoRun.h"
@@ -208,6 +209,25 @@ TEST_F(StartupTest, NormalStartRegistersBacksUpOpensAndRunsUntilAskedToQuit) {
   std::ifstream cfg(Folder("app") / "book.cfg");
   const std::string settings((std::istreambuf_iterator<char>(cfg)), {});
   EXPECT_EQ(settings.find("Width"), std::string::npos) << settings;
+}
+
+// The program installed into a prefix (its metadata in <prefix>/share/metainfo) makes and uses
+// the user's XDG folders on its first start and leaves its own folder alone.
+TEST_F(StartupTest, InstalledProgramKeepsItsBookInTheXdgFolders) {
+  fs::create_directories(Folder("usr") / "share/metainfo");
+  std::ofstream(Folder("usr") / "share/metainfo" / (std::string(ApplicationId()) + ".metainfo.xml"))
+      << "<component/>\n";
+  TBookProcess book(BOOK_BINARY, Folder("usr") / "bin");
+  std::vector<std::string> environment = kOffscreen;
+  environment.push_back("XDG_DATA_HOME=" + Folder("data").string());
+  book.Start({}, environment);
+  ASSERT_TRUE(WaitFor([&] { return fs::exists(Folder("data") / "vellumark/book.dat") && CopyRuns(book); },
+                      20s));
+  EXPECT_TRUE(fs::is_directory(Folder("config") / "vellumark"));
+  EXPECT_FALSE(fs::exists(Folder("usr") / "bin/book.dat"));
+  EXPECT_EQ(ReadAutoStartValue("Kalmiq"), AutoRunCommand(book.Executable()));
+  AskCopyToQuit("Kalmiq", book.Executable());
+  EXPECT_EQ(book.WaitExit(5s), 0);
 }
 
 TEST_F(StartupTest, ReminderStartAndOtherArgumentsLeaveEverythingAlone) {

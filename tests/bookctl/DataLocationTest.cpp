@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <random>
 
 namespace fs = std::filesystem;
@@ -21,6 +22,9 @@ struct TLayoutCase {
   bool Installed;     // the prefix holds share/metainfo/<ID>.metainfo.xml
   bool ReadOnlyBin;   // the executable's folder has no write bits
 };
+
+// ctest names the case by this.
+void PrintTo(const TLayoutCase& layout, std::ostream* out) { *out << layout.Name; }
 
 class DataLocationTest : public ::testing::TestWithParam<TLayoutCase> {
 protected:
