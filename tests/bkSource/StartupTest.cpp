@@ -126,6 +126,14 @@ protected:
     return Output("DISPLAY=" + server->Display() + " xdotool getwindowname " +
                   std::to_string(window));
   }
+  // Three of four contacts have their birthday on kBirthdaysDay.
+  static constexpr const char* kBirthdaysDay = "VELLUMARK_TODAY=2027-03-13";
+  void WriteThreeBirthdaysOfTheDay() const {
+    WriteContacts(Folder("app"), {{"Anna", "13.03.1981"},
+                                  {"Boris", "13.03.1996"},
+                                  {"Vera", "13.03.1960"},
+                                  {"Not this week", "20.03.1970"}});
+  }
   // The window carries an icon for the window manager and the task switcher.
   bool HasIcon(unsigned long window) const {
     return !Output("DISPLAY=" + server->Display() + " xprop -id " + std::to_string(window) +
@@ -323,13 +331,10 @@ TEST_F(ScreenTest, UnreadableSettingsAreReportedOnlyInANormalStart) {
 }
 
 TEST_F(ScreenTest, ReminderStartShowsOneBoxPerBirthdayWithRosesAndAge) {
-  WriteContacts(Folder("app"), {{"Anna", "13.03.1981"},
-                                {"Boris", "13.03.1996"},
-                                {"Vera", "13.03.1960"},
-                                {"Not this week", "20.03.1970"}});
+  WriteThreeBirthdaysOfTheDay();
   TBookProcess book(BOOK_AT_DATE_BINARY, Folder("app"));
   std::vector<std::string> dated = env;
-  dated.push_back("VELLUMARK_TODAY=2027-03-13");
+  dated.push_back(kBirthdaysDay);
   // No session bus, so no notification server: the boxes.
   dated.push_back("DBUS_SESSION_BUS_ADDRESS=unix:path=" + Folder("no-bus").string());
   book.Start({"-birth"}, dated);
@@ -431,13 +436,10 @@ TEST_F(ScreenTest, ReminderStartNotifiesAndAnActionOpensTheListOnTheContact) {
     GTEST_SKIP() << "dbus-daemon, gdbus or python3-dbusmock is not installed";
   TMockNotificationServer notifications(Folder("bus"));
   ASSERT_TRUE(notifications.Ready()) << "the mock notification server did not start";
-  WriteContacts(Folder("app"), {{"Anna", "13.03.1981"},
-                                {"Boris", "13.03.1996"},
-                                {"Vera", "13.03.1960"},
-                                {"Not this week", "20.03.1970"}});
+  WriteThreeBirthdaysOfTheDay();
   TBookProcess book(BOOK_AT_DATE_BINARY, Folder("app"));
   std::vector<std::string> dated = env;
-  dated.push_back("VELLUMARK_TODAY=2027-03-13");
+  dated.push_back(kBirthdaysDay);
   dated.push_back(notifications.BusVariable());
   book.Start({"-birth"}, dated);
 
