@@ -413,6 +413,14 @@ public:
            std::to_string(id) + ">, <'" + action + "'>]\"");
   }
 
+  // From now on every Notify call answers with an error, as a broken server would.
+  void FailNotify() const {
+    Output(Bus() + "gdbus call --session --dest org.freedesktop.Notifications --object-path "
+                   "/org/freedesktop/Notifications --method org.freedesktop.DBus.Mock.AddMethod "
+                   "org.freedesktop.Notifications Notify 'susssasa{sv}i' u "
+                   "\"raise Exception('the server broke')\"");
+  }
+
 private:
   std::string Bus() const { return "DBUS_SESSION_BUS_ADDRESS='" + FAddress + "' "; }
   std::string Call(const std::string& method) const {
@@ -480,12 +488,23 @@ TEST_F(ScreenTest, ReminderStartNotifiesAndAnActionOpensTheListOnTheContact) {
                std::to_string(window) + " key Escape >/dev/null 2>&1").c_str());
   EXPECT_EQ(book.WaitExit(5s), 0);
 
+  // A server whose Notify fails: the boxes, one per reminder.
+  notifications.FailNotify();
+  book.Start({"-birth"}, dated);
+  for (int shown = 0; shown < 3; ++shown) {
+    const unsigned long box = WaitForWindow(book, 10s);
+    ASSERT_NE(box, 0u) << "box " << shown + 1;
+    PressEnter(box);
+    ASSERT_TRUE(WaitFor([&] { return ShownWindow(book) != box; }, 10s));
+  }
+  EXPECT_EQ(book.WaitExit(5s), 0);
+  const std::size_t callsSoFar = notifications.Notifications().size();
+
   // Turned off in book.cfg: the boxes, and the server hears nothing.
   std::ofstream(Folder("app") / "book.cfg", std::ios::app) << "[Reminders]\r\nNotifications=0\r\n";
   book.Start({"-birth"}, dated);
-  const unsigned long box = WaitForWindow(book, 10s);
-  EXPECT_NE(box, 0u);
-  EXPECT_EQ(notifications.Notifications().size(), 3u);
+  EXPECT_NE(WaitForWindow(book, 10s), 0u);
+  EXPECT_EQ(notifications.Notifications().size(), callsSoFar);
 }
 
 // The first start's window, closed at once, stores the designed column widths.
