@@ -158,10 +158,10 @@ bool TBook::GetBirthdays(std::vector<TBirthdayReminder>& reminders) {
   return !reminders.empty();
 }
 
-bool TBook::LocateContact(std::int32_t id) {
+bool TBook::LocateContact(std::optional<std::int32_t> id) {
   table_.SetIndex(&table_.IndName);
-  for (table_.First(); !table_.Eof(); table_.Next())
-    if (table_.ID.Value() == id) return true;
+  for (table_.First(); id && !table_.Eof(); table_.Next())
+    if (table_.ID.Value() == *id) return true;
   table_.First();
   return false;
 }

@@ -7,6 +7,7 @@
 // process holds the file, a birthday that is not a date) reach the caller unchanged.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,8 +72,9 @@ public:
   // in that order. True when there is at least one; every failure gives false.
   bool GetBirthdays(std::vector<std::string>& reminders);
   bool GetBirthdays(std::vector<TBirthdayReminder>& reminders);
-  // Makes the contact with that key the current one in the name order; false when none has it.
-  bool LocateContact(std::int32_t id);
+  // Makes the name order current, on the contact with that key; on the first contact, and false,
+  // without a key or when no contact has it.
+  bool LocateContact(std::optional<std::int32_t> id);
 
 private:
   void ChangeCurrent(const TContactTexts& contact, bool insert);

@@ -108,7 +108,8 @@ std::size_t NotifyReminders(const std::vector<TBirthdayReminder>& reminders) {
   if (sent < reminders.size()) return sent;  // the server failed: boxes for the rest
   const TReminderChoice choice = notifications.WaitForChoice(kReminderWaitLimit);
   if (choice.OpenList) {
-    if (choice.Contact) Book->LocateContact(*choice.Contact);
+    // The list opens in its name order (the reminders left the birthday order current).
+    Book->LocateContact(choice.Contact);
     RunMainWindow();
   }
   return sent;

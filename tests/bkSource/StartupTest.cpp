@@ -139,6 +139,10 @@ protected:
     return !Output("DISPLAY=" + server->Display() + " xprop -id " + std::to_string(window) +
                    " _NET_WM_ICON | grep -m1 -o 'Icon ('").empty();
   }
+  void PressEscape(unsigned long window) const {
+    std::system(("DISPLAY=" + server->Display() + " xdotool windowfocus --sync " +
+                 std::to_string(window) + " key Escape >/dev/null 2>&1").c_str());
+  }
   void PressEnter(unsigned long window) const {
     std::system(("DISPLAY=" + server->Display() + " xdotool windowfocus --sync " +
                  std::to_string(window) + " key Return >/dev/null 2>&1").c_str());
@@ -484,8 +488,18 @@ TEST_F(ScreenTest, ReminderStartNotifiesAndAnActionOpensTheListOnTheContact) {
   };
   EXPECT_GT(selected(42), 200) << "Boris's row";
   EXPECT_LT(selected(23), 50) << "Anna's row";
-  std::system(("DISPLAY=" + server->Display() + " xdotool windowfocus --sync " +
-               std::to_string(window) + " key Escape >/dev/null 2>&1").c_str());
+  PressEscape(window);
+  EXPECT_EQ(book.WaitExit(5s), 0);
+
+  // Started again while the notifications wait, the program opens the list in the waiting copy.
+  book.Start({"-birth"}, dated);
+  ASSERT_TRUE(WaitFor([&] { return notifications.Notifications().size() == 6; }, 10s));
+  TBookProcess again(BOOK_AT_DATE_BINARY, Folder("app"));
+  again.Start({}, dated);
+  EXPECT_EQ(again.WaitExit(10s), 0);
+  const unsigned long list = WaitForWindow(book, 10s);
+  ASSERT_NE(list, 0u);
+  PressEscape(list);
   EXPECT_EQ(book.WaitExit(5s), 0);
 
   // A server whose Notify fails: the boxes, one per reminder.
@@ -516,8 +530,7 @@ TEST_F(ScreenTest, FirstStartAndCloseStoreTheDesignedColumnWidths) {
   ASSERT_NE(window, 0u);
   WaitForStillScreen();  // shown, laid out and painted
   EXPECT_TRUE(HasIcon(window));
-  std::system(("DISPLAY=" + server->Display() + " xdotool windowfocus --sync " +
-               std::to_string(window) + " key Escape >/dev/null 2>&1").c_str());
+  PressEscape(window);
   ASSERT_EQ(book.WaitExit(5s), 0);
   std::ifstream cfg(Folder("app") / "book.cfg");
   const std::string settings((std::istreambuf_iterator<char>(cfg)), {});
