@@ -20,6 +20,6 @@ public:
   void Wake();
 
 private:
-  int FWakeRead = -1;
-  int FWakeWrite = -1;
+  int wakeRead_ = -1;
+  int wakeWrite_ = -1;
 };

@@ -6,21 +6,21 @@
 #include <cerrno>
 
 TInputFile::TInputFile(const std::string& path) {
-  FDescriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (FDescriptor < 0) FError = errno;
+  descriptor_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor_ < 0) error_ = errno;
 }
 
 TInputFile::~TInputFile() {
-  if (FDescriptor >= 0) ::close(FDescriptor);
+  if (descriptor_ >= 0) ::close(descriptor_);
 }
 
 std::int64_t TInputFile::Read(void* buffer, std::size_t size) {
-  if (FDescriptor < 0) return -1;
+  if (descriptor_ < 0) return -1;
   ssize_t count = 0;
   do {
-    count = ::read(FDescriptor, buffer, size);
+    count = ::read(descriptor_, buffer, size);
   } while (count < 0 && errno == EINTR);
-  if (count < 0) FError = errno;
+  if (count < 0) error_ = errno;
   return count;
 }
 

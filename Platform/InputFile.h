@@ -16,9 +16,9 @@ public:
   TInputFile(const TInputFile&) = delete;
   TInputFile& operator=(const TInputFile&) = delete;
 
-  bool IsOpen() const { return FDescriptor >= 0; }
+  bool IsOpen() const { return descriptor_ >= 0; }
   // The errno value of the failed open or the last failed read; 0 when nothing failed.
-  int Error() const { return FError; }
+  int Error() const { return error_; }
   // Reads at most size bytes into buffer and returns how many came: fewer near the end, 0 at
   // the end, -1 on failure. A read interrupted by a signal is tried again.
   std::int64_t Read(void* buffer, std::size_t size);
@@ -26,6 +26,6 @@ public:
   bool ReadAll(std::string& bytes);
 
 private:
-  int FDescriptor = -1;
-  int FError = 0;
+  int descriptor_ = -1;
+  int error_ = 0;
 };

@@ -31,16 +31,16 @@ void FlushFolderOf(const std::string& path) {
 
 }  // namespace
 
-TReplacementFile::TReplacementFile(std::string target) : FTarget(std::move(target)) {
+TReplacementFile::TReplacementFile(std::string target) : target_(std::move(target)) {
   std::random_device random;
-  for (int attempt = 0; attempt < kNameAttempts && FDescriptor < 0; ++attempt) {
-    FTemporary = TemporaryName(FTarget, random());
-    FDescriptor = ::open(FTemporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (FDescriptor < 0 && errno != EEXIST) break;
+  for (int attempt = 0; attempt < kNameAttempts && descriptor_ < 0; ++attempt) {
+    temporary_ = TemporaryName(target_, random());
+    descriptor_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (descriptor_ < 0 && errno != EEXIST) break;
   }
-  if (FDescriptor < 0) {
-    FError = errno;
-    FTemporary.clear();
+  if (descriptor_ < 0) {
+    error_ = errno;
+    temporary_.clear();
   }
 }
 
@@ -48,9 +48,9 @@ TReplacementFile::~TReplacementFile() { Discard(); }
 
 bool TReplacementFile::TakeTargetMode() {
   struct stat older {};
-  if (::stat(FTarget.c_str(), &older) != 0) return true;
-  if (::fchmod(FDescriptor, older.st_mode & 07777) == 0) return true;
-  FError = errno;  // the file stays: the caller decides whether it may go on without the mode
+  if (::stat(target_.c_str(), &older) != 0) return true;
+  if (::fchmod(descriptor_, older.st_mode & 07777) == 0) return true;
+  error_ = errno;  // the file stays: the caller decides whether it may go on without the mode
   return false;
 }
 
@@ -58,7 +58,7 @@ bool TReplacementFile::Write(const void* bytes, std::size_t count) {
   const auto* next = static_cast<const char*>(bytes);
   std::size_t written = 0;
   while (written < count) {
-    const ssize_t done = ::write(FDescriptor, next + written, count - written);
+    const ssize_t done = ::write(descriptor_, next + written, count - written);
     if (done < 0 && errno == EINTR) continue;
     if (done == 0) errno = EIO;  // no progress and no reason: never taken for success
     if (done <= 0) return Failed();
@@ -68,25 +68,25 @@ bool TReplacementFile::Write(const void* bytes, std::size_t count) {
 }
 
 bool TReplacementFile::Commit() {
-  if (::fsync(FDescriptor) != 0) return Failed();
-  const int descriptor = std::exchange(FDescriptor, -1);
-  if (::close(descriptor) != 0 || std::rename(FTemporary.c_str(), FTarget.c_str()) != 0)
+  if (::fsync(descriptor_) != 0) return Failed();
+  const int descriptor = std::exchange(descriptor_, -1);
+  if (::close(descriptor) != 0 || std::rename(temporary_.c_str(), target_.c_str()) != 0)
     return Failed();
-  FTemporary.clear();
-  FlushFolderOf(FTarget);
+  temporary_.clear();
+  FlushFolderOf(target_);
   return true;
 }
 
 bool TReplacementFile::Failed() {
-  FError = errno;
+  error_ = errno;
   Discard();
   return false;
 }
 
 void TReplacementFile::Discard() {
-  if (FDescriptor >= 0) ::close(std::exchange(FDescriptor, -1));
-  if (!FTemporary.empty()) ::unlink(FTemporary.c_str());
-  FTemporary.clear();
+  if (descriptor_ >= 0) ::close(std::exchange(descriptor_, -1));
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  temporary_.clear();
 }
 
 bool IsReadOnlyFile(const std::string& path) {

@@ -19,9 +19,9 @@ public:
   TReplacementFile(const TReplacementFile&) = delete;
   TReplacementFile& operator=(const TReplacementFile&) = delete;
 
-  bool IsOpen() const { return FDescriptor >= 0; }
+  bool IsOpen() const { return descriptor_ >= 0; }
   // The errno value of the last failure; 0 when nothing failed.
-  int Error() const { return FError; }
+  int Error() const { return error_; }
 
   // Gives the new file the permission bits of the file it is to replace, so that a rewrite keeps
   // who may read it. True also when there is no such file yet; on false the new file stays, to
@@ -37,10 +37,10 @@ private:
   bool Failed();
   void Discard();
 
-  std::string FTarget;
-  std::string FTemporary;
-  int FDescriptor = -1;
-  int FError = 0;
+  std::string target_;
+  std::string temporary_;
+  int descriptor_ = -1;
+  int error_ = 0;
 };
 
 // True when the file exists and may not be written: nobody has write permission for it (so

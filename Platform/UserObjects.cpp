@@ -78,7 +78,7 @@ bool TNamedLock::IsHeld(const std::string& name) {
   return held;
 }
 
-TNamedLock::~TNamedLock() { ::close(FFd); }
+TNamedLock::~TNamedLock() { ::close(fd_); }
 
 // ---- TNamedListener ----
 
@@ -98,11 +98,11 @@ std::unique_ptr<TNamedListener> TNamedListener::Listen(const std::string& name) 
 }
 
 TNamedListener::~TNamedListener() {
-  ::unlink(FPath.c_str());
-  ::close(FFd);
+  ::unlink(path_.c_str());
+  ::close(fd_);
 }
 
-int TNamedListener::Accept() const { return ::accept4(FFd, nullptr, nullptr, SOCK_CLOEXEC); }
+int TNamedListener::Accept() const { return ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC); }
 
 int ConnectNamed(const std::string& name) {
   sockaddr_un address{};

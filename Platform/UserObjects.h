@@ -33,8 +33,8 @@ public:
   TNamedLock& operator=(const TNamedLock&) = delete;
 
 private:
-  explicit TNamedLock(int fd) : FFd(fd) {}
-  int FFd;
+  explicit TNamedLock(int fd) : fd_(fd) {}
+  int fd_;
 };
 
 // The listening end of a named channel; the socket file is removed with the object.
@@ -48,14 +48,14 @@ public:
   TNamedListener(const TNamedListener&) = delete;
   TNamedListener& operator=(const TNamedListener&) = delete;
 
-  int Fd() const { return FFd; }
+  int Fd() const { return fd_; }
   // The next waiting connection, or -1.
   int Accept() const;
 
 private:
-  TNamedListener(int fd, std::string path) : FFd(fd), FPath(std::move(path)) {}
-  int FFd;
-  std::string FPath;
+  TNamedListener(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  int fd_;
+  std::string path_;
 };
 
 // A connection to the named channel, or -1 when nobody listens on it.

@@ -112,21 +112,21 @@ bool TUserRegistry::KeyExists(const std::string& key) const {
 }
 
 bool TUserRegistry::OpenKey(const std::string& key, bool canCreate) {
-  FCurrent.clear();
+  current_.clear();
   if (key.empty() || (!canCreate && !KeyExists(key))) return false;
   std::vector<TKey> keys;
   if (!Load(keys)) return false;
-  FCurrent = key;
+  current_ = key;
   return true;
 }
 
-void TUserRegistry::CloseKey() { FCurrent.clear(); }
+void TUserRegistry::CloseKey() { current_.clear(); }
 
 std::optional<std::string> TUserRegistry::Stored(const std::string& name) const {
   std::vector<TKey> keys;
-  if (FCurrent.empty() || !Load(keys)) return std::nullopt;
+  if (current_.empty() || !Load(keys)) return std::nullopt;
   for (const TKey& key : keys) {
-    if (!SameName(key.Path, FCurrent)) continue;
+    if (!SameName(key.Path, current_)) continue;
     for (const TValue& value : key.Values)
       if (SameName(value.Name, name)) return value.Stored;
   }
@@ -155,10 +155,10 @@ std::optional<std::int32_t> TUserRegistry::ReadInteger(const std::string& name) 
 
 bool TUserRegistry::WriteStored(const std::string& name, const std::string& stored) {
   std::vector<TKey> keys;
-  if (FCurrent.empty() || !Load(keys)) return false;
+  if (current_.empty() || !Load(keys)) return false;
   auto key = std::find_if(keys.begin(), keys.end(),
-                          [&](const TKey& k) { return SameName(k.Path, FCurrent); });
-  if (key == keys.end()) key = keys.insert(keys.end(), TKey{FCurrent, {}});
+                          [&](const TKey& k) { return SameName(k.Path, current_); });
+  if (key == keys.end()) key = keys.insert(keys.end(), TKey{current_, {}});
   auto value = std::find_if(key->Values.begin(), key->Values.end(),
                             [&](const TValue& v) { return SameName(v.Name, name); });
   if (value == key->Values.end()) key->Values.push_back({name, stored});
@@ -177,7 +177,7 @@ bool TUserRegistry::WriteInteger(const std::string& name, std::int32_t value) {
 }
 
 bool TUserRegistry::DeleteKey(const std::string& key) {
-  if (SameName(key, FCurrent)) CloseKey();
+  if (SameName(key, current_)) CloseKey();
   std::vector<TKey> keys;
   if (!Load(keys)) return false;
   const auto size = keys.size();

@@ -52,5 +52,5 @@ private:
   std::optional<std::string> Stored(const std::string& name) const;
   bool WriteStored(const std::string& name, const std::string& stored);
 
-  std::string FCurrent;
+  std::string current_;
 };

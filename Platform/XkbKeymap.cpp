@@ -18,21 +18,21 @@ TXkbKeymap::TXkbKeymap() {
   int major = XkbMajorVersion, minor = XkbMinorVersion, reason = 0;
   Display* server = XkbOpenDisplay(nullptr, nullptr, nullptr, &major, &minor, &reason);
   if (!server) return;
-  FConnection = std::make_unique<TConnection>();
-  FConnection->Server = server;
-  FConnection->PreviousHandler = XSetErrorHandler(IgnoreXError);
+  connection_ = std::make_unique<TConnection>();
+  connection_->Server = server;
+  connection_->PreviousHandler = XSetErrorHandler(IgnoreXError);
 }
 
 TXkbKeymap::~TXkbKeymap() {
-  if (!FConnection) return;
-  XCloseDisplay(FConnection->Server);
-  XSetErrorHandler(FConnection->PreviousHandler);
+  if (!connection_) return;
+  XCloseDisplay(connection_->Server);
+  XSetErrorHandler(connection_->PreviousHandler);
 }
 
 TXkbGroupNames TXkbKeymap::GroupNames() const {
   TXkbGroupNames names;
-  if (!FConnection) return names;
-  Display* server = FConnection->Server;
+  if (!connection_) return names;
+  Display* server = connection_->Server;
   XkbDescPtr keymap = XkbAllocKeyboard();
   if (!keymap) return names;
   if (XkbGetNames(server, XkbSymbolsNameMask | XkbGroupNamesMask, keymap) == Success &&
@@ -49,8 +49,8 @@ TXkbGroupNames TXkbKeymap::GroupNames() const {
 }
 
 bool TXkbKeymap::LockGroup(unsigned group) const {
-  if (!FConnection) return false;
-  if (!XkbLockGroup(FConnection->Server, XkbUseCoreKbd, group)) return false;
-  XSync(FConnection->Server, False);
+  if (!connection_) return false;
+  if (!XkbLockGroup(connection_->Server, XkbUseCoreKbd, group)) return false;
+  XSync(connection_->Server, False);
   return true;
 }

@@ -25,7 +25,7 @@ public:
   TXkbKeymap(const TXkbKeymap&) = delete;
   TXkbKeymap& operator=(const TXkbKeymap&) = delete;
 
-  bool Connected() const { return FConnection != nullptr; }
+  bool Connected() const { return connection_ != nullptr; }
   // Empty names when not connected or the server gives none.
   TXkbGroupNames GroupNames() const;
   // Locks the core keyboard to group (0 is the first); true when the server took the request.
@@ -34,5 +34,5 @@ public:
 private:
   // Kept out of this header so that Xlib's macros (None, Success, Bool ...) stay in Platform.
   struct TConnection;
-  std::unique_ptr<TConnection> FConnection;
+  std::unique_ptr<TConnection> connection_;
 };

@@ -45,49 +45,49 @@ std::string InstanceSuffix(const std::string& path) {
 // ---- TActivationAnswer ----
 
 TActivationAnswer::~TActivationAnswer() {
-  if (FFd >= 0) CloseConnection(FFd);
+  if (fd_ >= 0) CloseConnection(fd_);
 }
 
 void TActivationAnswer::Send(std::uint32_t windowHandle) {
-  if (FFd < 0) return;
-  SendWord(FFd, windowHandle);
-  CloseConnection(FFd);
-  FFd = -1;
+  if (fd_ < 0) return;
+  SendWord(fd_, windowHandle);
+  CloseConnection(fd_);
+  fd_ = -1;
 }
 
 // ---- TAppSelector ----
 
 TAppSelector::TAppSelector(const std::string& identifier, const std::string& executablePath,
                            TInstanceRequests requests)
-    : FActivateEventName(ActivationName(identifier, executablePath)),
-      FMappedFileName(identifier + "MappedFile" + InstanceSuffix(executablePath)),
-      FStopperEventName(identifier + "StopperEvent" + InstanceSuffix(executablePath)),
-      FRequests(std::move(requests)) {
-  FLock = TNamedLock::TryAcquire(FActivateEventName);
+    : activateEventName_(ActivationName(identifier, executablePath)),
+      mappedFileName_(identifier + "MappedFile" + InstanceSuffix(executablePath)),
+      stopperEventName_(identifier + "StopperEvent" + InstanceSuffix(executablePath)),
+      requests_(std::move(requests)) {
+  lock_ = TNamedLock::TryAcquire(activateEventName_);
   // Without a usable runtime folder no copy can see another: each runs as a first copy.
-  if (FLock == nullptr && TNamedLock::IsHeld(FActivateEventName))
+  if (lock_ == nullptr && TNamedLock::IsHeld(activateEventName_))
     AskFirstCopy();
   else
     StartFirstCopy();
 }
 
 TAppSelector::~TAppSelector() {
-  if (FFirstInstance.exchange(false) && FMonitor != nullptr) FMonitor->Wake();
-  FMonitor.reset();
-  FListener.reset();  // removes the socket while the lock still keeps the name ours
-  FLock.reset();
+  if (firstInstance_.exchange(false) && monitor_ != nullptr) monitor_->Wake();
+  monitor_.reset();
+  listener_.reset();  // removes the socket while the lock still keeps the name ours
+  lock_.reset();
 }
 
 void TAppSelector::StartFirstCopy() {
-  FFirstInstance = true;
-  if (FLock != nullptr) FListener = TNamedListener::Listen(FActivateEventName);
+  firstInstance_ = true;
+  if (lock_ != nullptr) listener_ = TNamedListener::Listen(activateEventName_);
   // Without the channel the copy still runs; later copies then end without an answer.
-  if (FListener != nullptr) FMonitor = std::make_unique<TEventMonitor>(*this);
+  if (listener_ != nullptr) monitor_ = std::make_unique<TEventMonitor>(*this);
 }
 
 void TAppSelector::AskFirstCopy() {
-  FFirstInstance = false;
-  const int connection = ConnectNamed(FActivateEventName);
+  firstInstance_ = false;
+  const int connection = ConnectNamed(activateEventName_);
   if (connection < 0) return;
   std::uint32_t window = 0;
   if (SendWord(connection, kActivateRequest) && ReceiveWord(connection, window, kAnswerWaitMs))
@@ -97,23 +97,23 @@ void TAppSelector::AskFirstCopy() {
 
 // ---- TEventMonitor ----
 
-TEventMonitor::TEventMonitor(TAppSelector& selector) : FSelector(selector) {
-  FThread = std::thread([this] { Execute(); });
+TEventMonitor::TEventMonitor(TAppSelector& selector) : selector_(selector) {
+  thread_ = std::thread([this] { Execute(); });
 }
 
 TEventMonitor::~TEventMonitor() {
   Wake();
-  if (FThread.joinable()) FThread.join();
+  if (thread_.joinable()) thread_.join();
 }
 
-void TEventMonitor::Wake() { FWaiter.Wake(); }
+void TEventMonitor::Wake() { waiter_.Wake(); }
 
 void TEventMonitor::Execute() {
-  while (FSelector.FFirstInstance) {
-    const TChannelWaiter::TResult result = FWaiter.Wait(FSelector.FListener->Fd());
-    if (result == TChannelWaiter::TResult::Failed || !FSelector.FFirstInstance) break;
+  while (selector_.firstInstance_) {
+    const TChannelWaiter::TResult result = waiter_.Wait(selector_.listener_->Fd());
+    if (result == TChannelWaiter::TResult::Failed || !selector_.firstInstance_) break;
     if (result == TChannelWaiter::TResult::Connection) {
-      const int connection = FSelector.FListener->Accept();
+      const int connection = selector_.listener_->Accept();
       if (connection >= 0) Serve(connection);
     }
   }
@@ -127,12 +127,12 @@ void TEventMonitor::Serve(int connection) {
   }
   if (request == QuitCode) {
     CloseConnection(connection);
-    if (FSelector.FFirstInstance.exchange(false) && FSelector.FRequests.Quit)
-      FSelector.FRequests.Quit();
+    if (selector_.firstInstance_.exchange(false) && selector_.requests_.Quit)
+      selector_.requests_.Quit();
     return;
   }
   TActivationAnswer answer(connection);
-  if (FSelector.FRequests.Restore) FSelector.FRequests.Restore(std::move(answer));
+  if (selector_.requests_.Restore) selector_.requests_.Restore(std::move(answer));
 }
 
 // ---- client side ----

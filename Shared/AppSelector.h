@@ -41,8 +41,8 @@ std::string InstanceSuffix(const std::string& path);
 // answer unsent closes the connection, which the asking copy takes as "no window".
 class TActivationAnswer {
 public:
-  explicit TActivationAnswer(int fd) : FFd(fd) {}
-  TActivationAnswer(TActivationAnswer&& other) noexcept : FFd(other.FFd) { other.FFd = -1; }
+  explicit TActivationAnswer(int fd) : fd_(fd) {}
+  TActivationAnswer(TActivationAnswer&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
   TActivationAnswer& operator=(TActivationAnswer&&) = delete;
   ~TActivationAnswer();
 
@@ -50,7 +50,7 @@ public:
   void Send(std::uint32_t windowHandle);
 
 private:
-  int FFd;
+  int fd_;
 };
 
 struct TInstanceRequests {
@@ -71,24 +71,24 @@ public:
   TAppSelector& operator=(const TAppSelector&) = delete;
 
   // True in the first copy until the guard is freed or a quit request arrives.
-  bool FirstInstance() const { return FFirstInstance; }
-  const std::string& ActivateEventName() const { return FActivateEventName; }
-  const std::string& MappedFileName() const { return FMappedFileName; }
-  const std::string& StopperEventName() const { return FStopperEventName; }
+  bool FirstInstance() const { return firstInstance_; }
+  const std::string& ActivateEventName() const { return activateEventName_; }
+  const std::string& MappedFileName() const { return mappedFileName_; }
+  const std::string& StopperEventName() const { return stopperEventName_; }
 
 private:
   friend class TEventMonitor;
   void StartFirstCopy();
   void AskFirstCopy();
 
-  std::string FActivateEventName;
-  std::string FMappedFileName;
-  std::string FStopperEventName;
-  TInstanceRequests FRequests;
-  std::atomic<bool> FFirstInstance{false};
-  std::unique_ptr<TNamedLock> FLock;
-  std::unique_ptr<TNamedListener> FListener;
-  std::unique_ptr<TEventMonitor> FMonitor;
+  std::string activateEventName_;
+  std::string mappedFileName_;
+  std::string stopperEventName_;
+  TInstanceRequests requests_;
+  std::atomic<bool> firstInstance_{false};
+  std::unique_ptr<TNamedLock> lock_;
+  std::unique_ptr<TNamedListener> listener_;
+  std::unique_ptr<TEventMonitor> monitor_;
 };
 
 // The first copy's monitor: waits for requests on the guard's channel while FirstInstance is
@@ -106,9 +106,9 @@ private:
   void Execute();
   void Serve(int connection);
 
-  TAppSelector& FSelector;
-  TChannelWaiter FWaiter;
-  std::thread FThread;
+  TAppSelector& selector_;
+  TChannelWaiter waiter_;
+  std::thread thread_;
 };
 
 // The client side for other programs (the installer) given the installed executable's path.

@@ -51,10 +51,10 @@ TGradienter::TGradienter() { TGradienter::UpdateColors(); }
 void TGradienter::UpdateColors() {
   const QPalette palette = QGuiApplication::palette();
   const QColor highlight = palette.color(QPalette::Active, QPalette::Highlight);
-  FActive = Ordered(MixColors(highlight, palette.color(QPalette::Active, QPalette::Base), 0.45),
+  active_ = Ordered(MixColors(highlight, palette.color(QPalette::Active, QPalette::Base), 0.45),
                     highlight);
   const QColor window = palette.color(QPalette::Inactive, QPalette::Window);
-  FInactive =
+  inactive_ =
       Ordered(window, MixColors(window, palette.color(QPalette::Inactive, QPalette::WindowText),
                                 0.25));
 }

@@ -30,7 +30,7 @@ public:
 
   // Reads the pairs from the application palette again.
   virtual void UpdateColors();
-  const TColorPair& Colors(bool active) const { return active ? FActive : FInactive; }
+  const TColorPair& Colors(bool active) const { return active ? active_ : inactive_; }
 
   // Fills the whole of image with the gradient of the state. A label that already shows that
   // gradient at its present size is left alone, so a call from a paint handler does not make
@@ -38,8 +38,8 @@ public:
   void PaintImage(QLabel& image, bool active) const;
 
 private:
-  TColorPair FActive;
-  TColorPair FInactive;
+  TColorPair active_;
+  TColorPair inactive_;
 };
 
 // The colour fraction (0..1) of the way from "from" to "to".

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,7 @@
 #include "Tools/LocalDbInOut/Print.h"
 #include "bench/BenchFolder.h"
 #include "bench/ContactGenerator.h"
-#include "bkSource/BookDataOpen.h"
+#include "bkSource/BookData.h"
 #include "bkSource/EximRep.h"
 #include "bkSource/TextIntface.h"
 
@@ -48,11 +49,12 @@ std::string Folder(int argc, char** argv) {
 }
 
 // A book of count generated contacts in its own folder, open and in name order.
-void OpenGeneratedBook(const fs::path& folder, int count) {
+std::unique_ptr<TBook> OpenGeneratedBook(const fs::path& folder, int count) {
   fs::create_directories(folder);
   WriteContactFile((folder / "book.dat").string(), GenerateContacts(static_cast<std::size_t>(count), 7));
-  Book = std::make_unique<TBook>(folder.string() + "/");
-  Book->Open(false);
+  auto book = std::make_unique<TBook>(folder.string() + "/");
+  book->Open(false);
+  return book;
 }
 
 std::vector<std::string> FileLines(const fs::path& path) {
@@ -63,7 +65,7 @@ std::vector<std::string> FileLines(const fs::path& path) {
 }
 
 void TimeExport(const fs::path& folder, int count) {
-  OpenGeneratedBook(folder / "export", count);
+  const std::unique_ptr<TBook> book = OpenGeneratedBook(folder / "export", count);
   const fs::path csv = folder / "export" / "out.csv";
   SetJobDialogs({[&](const TFileRequest&) { return std::optional<std::string>(csv.string()); },
                  [](const std::string& text, const std::string&, int, const std::string&,
@@ -73,7 +75,7 @@ void TimeExport(const fs::path& folder, int count) {
                  }});
   const auto jobStart = Clock::now();
   {
-    TCsvExport job;
+    TCsvExport job(*book);
     job.Execute();
   }
   const double job = Seconds(jobStart);
@@ -87,11 +89,10 @@ void TimeExport(const fs::path& folder, int count) {
   const double plain = Seconds(plainStart);
   std::printf("export %d contacts: %.3f s (%.1f MB); the same bytes in a plain loop: %.3f s; ratio %.1f\n",
               count, job, static_cast<double>(fs::file_size(csv)) / 1e6, plain, job / plain);
-  Book.reset();
 }
 
 void TimePrint(const fs::path& folder, int count) {
-  OpenGeneratedBook(folder / "print", count);
+  const std::unique_ptr<TBook> book = OpenGeneratedBook(folder / "print", count);
   CreatePrintManager();
   const fs::path pdf = folder / "print" / "list.pdf";
   PrintManager->SetOutputFile(pdf.string());
@@ -99,7 +100,7 @@ void TimePrint(const fs::path& folder, int count) {
   PrintManager->DateFormat = CurrentFormat();
   const auto start = Clock::now();
   {
-    TListReport job;
+    TListReport job(*book);
     job.Execute();
   }
   const double seconds = Seconds(start);
@@ -107,7 +108,6 @@ void TimePrint(const fs::path& folder, int count) {
   std::printf("print %d contacts to PDF: %.3f s, %d pages, %.0f pages/s (%.1f MB)\n", count, seconds,
               pages, pages / seconds, static_cast<double>(fs::file_size(pdf)) / 1e6);
   FreePrintManager();
-  Book.reset();
 }
 
 }  // namespace

@@ -155,11 +155,11 @@ void TFormAbout::ApplyTexts() {
   LbVersion->adjustSize();
   SetHint(LbMail, texts.AboutMailHint);
   SetHint(LbIconDesign, texts.AboutIconDesignHint);
-  if (isVisible()) LbNewVersion->setText(FNewVersionKnown ? Q(texts.NewVersionMark) : QString());
+  if (isVisible()) LbNewVersion->setText(newVersionKnown_ ? Q(texts.NewVersionMark) : QString());
 }
 
 void TFormAbout::showEvent(QShowEvent* event) {
-  LbNewVersion->setText(FNewVersionKnown ? Q(CurrentTexts().NewVersionMark) : QString());
+  LbNewVersion->setText(newVersionKnown_ ? Q(CurrentTexts().NewVersionMark) : QString());
   QDialog::showEvent(event);
 }
 
@@ -203,7 +203,7 @@ void StartVersionCheck(TFormAbout& about) {
   thread->start();
 }
 
-TVersionTestThread::TVersionTestThread(TFormAbout& about) : FAbout(&about) {}
+TVersionTestThread::TVersionTestThread(TFormAbout& about) : about_(&about) {}
 
 void TVersionTestThread::run() {
   const std::string address = VersionRequestAddress();
@@ -221,7 +221,7 @@ void TVersionTestThread::run() {
   // The settings and the window belong to the user-interface thread: the result goes there.
   QMetaObject::invokeMethod(
       qApp,
-      [about = FAbout, checked, available, newVersion] {
+      [about = about_, checked, available, newVersion] {
         if (!ProgOptions) return;
         ProgOptions->SetTestDate(checked);
         if (available) ProgOptions->SetLastVersion(newVersion);

@@ -34,8 +34,8 @@ public:
   explicit TFormAbout(QWidget* owner = nullptr);
 
   void ApplyTexts();
-  bool NewVersionKnown() const { return FNewVersionKnown; }
-  void SetNewVersionKnown(bool known) { FNewVersionKnown = known; }
+  bool NewVersionKnown() const { return newVersionKnown_; }
+  void SetNewVersionKnown(bool known) { newVersionKnown_ = known; }
 
   QLabel* LbVersion;
   QLabel* LbCopyright;
@@ -61,7 +61,7 @@ private:
   void CreateControls();
   void FormCreate();
 
-  bool FNewVersionKnown = false;
+  bool newVersionKnown_ = false;
 };
 
 // A label that looks and acts like a link: underlined in the link colour, a hand cursor, and
@@ -94,7 +94,7 @@ protected:
   void run() override;
 
 private:
-  QPointer<TFormAbout> FAbout;
+  QPointer<TFormAbout> about_;
 };
 
 // True from the start of a check until its thread has finished.

@@ -6,7 +6,6 @@
 #include "bkSource/MessageBoxForm.h"
 #include "bkSource/TextIntface.h"
 
-std::unique_ptr<TBook> Book;
 
 bool OpenContactBook(TBook& book, bool withBackup) {
   if (withBackup && book.DataFileExists()) {

@@ -8,7 +8,6 @@
 
 #include <array>
 #include <chrono>
-#include <memory>
 
 #include "bkSource/BookData.h"
 
@@ -17,9 +16,6 @@ enum class TRunMode { NormalStart, ReminderStart };
 inline constexpr int OpenAttempts = 100;
 inline constexpr std::array<std::chrono::milliseconds, 2> OpenRetryDelays = {
     std::chrono::milliseconds(20), std::chrono::milliseconds(50)};
-
-// The process's contact book; closed from its creation at start-up until the open step.
-extern std::unique_ptr<TBook> Book;
 
 // With withBackup, first backs the data file up into "Hist" (a failure is shown as a warning and
 // the start goes on); then TryOpenContactBook, quiet exactly when there is no backup.

@@ -1,6 +1,7 @@
 #include "bkSource/BookMain.h"
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "Platform/ProgramPaths.h"
 #include "Shared/AppSelector.h"
 #include "Tools/LocalDbInOut/Print.h"
+#include "Tools/Service/FailureApplication.h"
 #include "bkSource/AboutForm.h"
 #include "bkSource/AccessibilityBus.h"
 #include "bkSource/AutoRun.h"
@@ -37,15 +39,15 @@ constexpr const char* kIdentifier = "Kalmiq";
 // and the program ends. The painters of the other dialogs' strips close the list.
 class TProcessObjects {
 public:
-  explicit TProcessObjects(TApplication& application) : FApplication(application) {
+  explicit TProcessObjects(TFailureApplication& application) : application_(application) {
     CreateMessageBoxGradient();
     RegisterEngineFieldClasses();
     // An installed program's folders may not exist before its first start; a failure to make
     // them shows as the settings' or the book's open error.
     const TDataFolders folders = ProgramDataFolders();
     CreateDataFolders(folders);
-    Book = std::make_unique<TBook>(folders.Data);
-    FApplication.SetExceptHandler(&FExceptHandler);
+    book_ = std::make_unique<TBook>(folders.Data);
+    application_.SetFailureHandler(ShowFailureReport);
     try {
       CreateProgOptions(folders.Config);
       OptionsOpened = true;
@@ -61,26 +63,28 @@ public:
     FreeEditFormGradient();
     FreePrintManager();
     FreeProgOptions();
-    FApplication.SetExceptHandler(nullptr);
-    Book.reset();
+    application_.SetFailureHandler({});
+    book_.reset();
     ClearFieldClassRegistry();
     FreeMessageBoxGradient();
   }
   TProcessObjects(const TProcessObjects&) = delete;
   TProcessObjects& operator=(const TProcessObjects&) = delete;
 
+  // The process's contact book; closed from here until the open step of the start.
+  TBook& Book() { return *book_; }
   bool OptionsOpened = false;
 
 private:
-  TApplication& FApplication;
-  TExceptHandler FExceptHandler;
+  std::unique_ptr<TBook> book_;
+  TFailureApplication& application_;
 };
 
 // How long the reminder start waits for a notification's action before it ends.
 constexpr std::chrono::minutes kReminderWaitLimit{15};
 
-void RunMainWindow() {
-  TMainFormBook mainForm(*Book);
+void RunMainWindow(TBook& book) {
+  TMainFormBook mainForm(book);
   auto* about = new TFormAbout(&mainForm);  // may start the monthly update check
   auto* edit = new TFormEdit(&mainForm);
   mainForm.AttachDialogs(about, edit);
@@ -92,16 +96,16 @@ void RunMainWindow() {
   StopVersionCheck();
 }
 
-void NormalStart() {
+void NormalStart(TBook& book) {
   RegisterAutoStart(ExecutablePath());
   ActivateLanguageLayout(CurrentTexts().LangCode);
-  if (!OpenContactBook(*Book, true)) return;
-  RunMainWindow();
+  if (!OpenContactBook(book, true)) return;
+  RunMainWindow(book);
 }
 
 // The reminders the notification server took, or none; a chosen action opens the contact list
 // on its contact once the wait ends.
-std::size_t NotifyReminders(const std::vector<TBirthdayReminder>& reminders) {
+std::size_t NotifyReminders(TBook& book, const std::vector<TBirthdayReminder>& reminders) {
   TReminderNotifications notifications;
   if (!ProgOptions->NotifyReminders() || !notifications.Connect()) return 0;
   const std::size_t sent = notifications.Send(reminders);
@@ -109,33 +113,33 @@ std::size_t NotifyReminders(const std::vector<TBirthdayReminder>& reminders) {
   const TReminderChoice choice = notifications.WaitForChoice(kReminderWaitLimit);
   if (choice.OpenList) {
     // The list opens in its name order (the reminders left the birthday order current).
-    Book->LocateContact(choice.Contact);
-    RunMainWindow();
+    book.LocateContact(choice.Contact);
+    RunMainWindow(book);
   }
   return sent;
 }
 
-void ReminderStart() {
-  if (!OpenContactBook(*Book, false)) return;
+void ReminderStart(TBook& book) {
+  if (!OpenContactBook(book, false)) return;
   std::vector<TBirthdayReminder> reminders;
-  if (!Book->GetBirthdays(reminders)) return;
-  const std::size_t notified = NotifyReminders(reminders);
+  if (!book.GetBirthdays(reminders)) return;
+  const std::size_t notified = NotifyReminders(book, reminders);
   for (std::size_t i = notified; i < reminders.size(); ++i) {
     if (QuitRequested()) return;
     ShowMessageBox(reminders[i].Text, CurrentTexts().AppTitle, 128, "OK", "", "Cancel", "");
   }
 }
 
-void RunProgram(const std::vector<std::string>& arguments) {
+void RunProgram(const std::vector<std::string>& arguments, TBook& book) {
   TAppSelector guard(kIdentifier, ExecutablePath(), QtInstanceRequests());
   if (!guard.FirstInstance()) return;
   SelectLanguage(ProgOptions->ProgLang());
   SelectQtLanguage(ProgOptions->ProgLang());
   QCoreApplication::setApplicationName(QString::fromStdString(CurrentTexts().AppTitle));
   if (arguments.empty())
-    NormalStart();
+    NormalStart(book);
   else if (arguments.front() == ReminderArgument)
-    ReminderStart();
+    ReminderStart(book);
 }
 
 }  // namespace
@@ -143,7 +147,7 @@ void RunProgram(const std::vector<std::string>& arguments) {
 int BookMain(int argc, char** argv) {
   // Taken before the application object removes the options it knows (-style and the like).
   const std::vector<std::string> arguments(argv + 1, argv + argc);
-  TApplication application(argc, argv);
+  TFailureApplication application(argc, argv);
   // The windows carry the icon, and the desktop matches them to the installed entry by its ID.
   SetApplicationIcon();
   QGuiApplication::setDesktopFileName(QString::fromLatin1(ApplicationId()));
@@ -154,6 +158,6 @@ int BookMain(int argc, char** argv) {
       ShowMessageBox(ProgramDataFolders().Config + CfgFileName, "Open error", 16, "OK", "");
     return 0;
   }
-  RunProgram(arguments);
+  RunProgram(arguments, objects.Book());
   return 0;
 }

@@ -77,37 +77,37 @@ std::string WithoutNul(std::string text, bool& damaged) {
 
 }  // namespace
 
-TCsvReader::TCsvReader(const std::string& path) : FPath(path), FFile(path), FBuffer(kBufferBytes) {
-  if (!FFile.IsOpen()) Fail();
+TCsvReader::TCsvReader(const std::string& path) : path_(path), file_(path), buffer_(kBufferBytes) {
+  if (!file_.IsOpen()) Fail();
   FillBuffer();  // a folder opens, and fails only here
 }
 
 TCsvReader::~TCsvReader() = default;
 
-void TCsvReader::Fail() const { throw EGeneral(CurrentTexts().ImportError + ": " + FPath); }
+void TCsvReader::Fail() const { throw EGeneral(CurrentTexts().ImportError + ": " + path_); }
 
 void TCsvReader::FillBuffer() {
-  const std::int64_t count = FFile.Read(FBuffer.data(), FBuffer.size());
+  const std::int64_t count = file_.Read(buffer_.data(), buffer_.size());
   if (count < 0) Fail();
-  FBufferAt = 0;
-  FBufferEnd = static_cast<std::size_t>(count);
-  FEndOfFile = count == 0;
+  bufferAt_ = 0;
+  bufferEnd_ = static_cast<std::size_t>(count);
+  endOfFile_ = count == 0;
 }
 
 int TCsvReader::PeekByte() {
-  if (FBufferAt == FBufferEnd && !FEndOfFile) FillBuffer();
-  if (FBufferAt == FBufferEnd) return -1;
-  return static_cast<unsigned char>(FBuffer[FBufferAt]);
+  if (bufferAt_ == bufferEnd_ && !endOfFile_) FillBuffer();
+  if (bufferAt_ == bufferEnd_) return -1;
+  return static_cast<unsigned char>(buffer_[bufferAt_]);
 }
 
 int TCsvReader::ReadByte() {
   const int byte = PeekByte();
-  if (byte >= 0) ++FBufferAt;
+  if (byte >= 0) ++bufferAt_;
   return byte;
 }
 
 bool TCsvReader::ReadRawLine(TRawLine& line) {
-  if (FSkipping) SkipRestOfLine();
+  if (skipping_) SkipRestOfLine();
   line = {};
   int byte = ReadByte();
   if (byte < 0) return false;
@@ -116,7 +116,7 @@ bool TCsvReader::ReadRawLine(TRawLine& line) {
       // Reported now, so that a file without line ends is refused at once; the rest of the line
       // is passed over on the next read.
       line.TooLong = true;
-      FSkipping = true;
+      skipping_ = true;
       return true;
     }
     line.Bytes += static_cast<char>(byte);
@@ -129,7 +129,7 @@ void TCsvReader::SkipRestOfLine() {
   int byte = ReadByte();
   while (byte >= 0 && byte != '\r' && byte != '\n') byte = ReadByte();
   if (byte == '\r' && PeekByte() == '\n') ReadByte();
-  FSkipping = false;
+  skipping_ = false;
 }
 
 void TCsvReader::DecideEncoding(const TRawLine& first) {
@@ -144,26 +144,26 @@ void TCsvReader::DecideEncoding(const TRawLine& first) {
     AddToTally(tally, next.Bytes);
     gathered += next.Bytes.size() + 1;
     more = !next.TooLong;
-    FLookAhead.push_back(std::move(next));
+    lookAhead_.push_back(std::move(next));
   }
-  FEncoding = tally.WellFormed > tally.Malformed ? TEncoding::Utf8 : TEncoding::Cp1251;
+  encoding_ = tally.WellFormed > tally.Malformed ? TEncoding::Utf8 : TEncoding::Cp1251;
 }
 
 bool TCsvReader::Next(TCsvLine& line) {
   TRawLine raw;
-  if (!FLookAhead.empty()) {
-    raw = std::move(FLookAhead.front());
-    FLookAhead.pop_front();
+  if (!lookAhead_.empty()) {
+    raw = std::move(lookAhead_.front());
+    lookAhead_.pop_front();
   } else if (!ReadRawLine(raw)) {
     return false;
   }
-  if (FAtStart && raw.Bytes.starts_with(kByteOrderMark)) {
+  if (atStart_ && raw.Bytes.starts_with(kByteOrderMark)) {
     raw.Bytes.erase(0, kByteOrderMark.size());
-    FEncoding = TEncoding::Utf8;
+    encoding_ = TEncoding::Utf8;
   }
-  FAtStart = false;
-  if (FEncoding == TEncoding::Undecided && HasHighByte(raw.Bytes)) DecideEncoding(raw);
-  line = Decode(raw, ++FNumber);
+  atStart_ = false;
+  if (encoding_ == TEncoding::Undecided && HasHighByte(raw.Bytes)) DecideEncoding(raw);
+  line = Decode(raw, ++number_);
   return true;
 }
 
@@ -172,7 +172,7 @@ TCsvLine TCsvReader::Decode(const TRawLine& raw, int number) const {
       raw.TooLong ? std::string_view(raw.Bytes).substr(0, kShownBytes) : std::string_view(raw.Bytes);
   bool damaged = raw.TooLong;
   // An undecided file has shown no byte above 127 yet, and ASCII reads alike in both encodings.
-  std::string text = FEncoding == TEncoding::Cp1251 ? Cp1251ToUtf8(bytes) : RepairedUtf8(bytes, damaged);
+  std::string text = encoding_ == TEncoding::Cp1251 ? Cp1251ToUtf8(bytes) : RepairedUtf8(bytes, damaged);
   TCsvLine line;
   line.Number = number;
   line.Text = WithoutNul(std::move(text), damaged) + (raw.TooLong ? "..." : "");

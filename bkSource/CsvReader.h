@@ -60,15 +60,15 @@ private:
   TCsvLine Decode(const TRawLine& raw, int number) const;
   [[noreturn]] void Fail() const;
 
-  std::string FPath;
-  TInputFile FFile;
-  std::vector<char> FBuffer;
-  std::size_t FBufferAt = 0;
-  std::size_t FBufferEnd = 0;
-  bool FEndOfFile = false;
-  bool FSkipping = false;  // the line being read was too long: its rest is still to be skipped
-  bool FAtStart = true;
-  TEncoding FEncoding = TEncoding::Undecided;
-  std::deque<TRawLine> FLookAhead;
-  int FNumber = 0;
+  std::string path_;
+  TInputFile file_;
+  std::vector<char> buffer_;
+  std::size_t bufferAt_ = 0;
+  std::size_t bufferEnd_ = 0;
+  bool endOfFile_ = false;
+  bool skipping_ = false;  // the line being read was too long: its rest is still to be skipped
+  bool atStart_ = true;
+  TEncoding encoding_ = TEncoding::Undecided;
+  std::deque<TRawLine> lookAhead_;
+  int number_ = 0;
 };

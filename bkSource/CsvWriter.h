@@ -26,7 +26,7 @@ private:
   void WriteBuffer();
   [[noreturn]] void Fail();
 
-  std::string FPath;
-  TReplacementFile FFile;
-  std::string FBuffer;
+  std::string path_;
+  TReplacementFile file_;
+  std::string buffer_;
 };

@@ -276,6 +276,24 @@ void TFormEdit::ApplyTexts() {
   SetActionTexts(ActEditDelete, texts.ActEditDeleteCaption, texts.ActEditDeleteHint);
 }
 
+void TFormEdit::SetContact(const TContactTexts& contact) {
+  // Filling the name runs the autocorrection on it.
+  EditName->setText(Q(contact.Name));
+  EditName->selectAll();
+  EditHouse->setText(Q(contact.House));
+  EditWork->setText(Q(contact.Work));
+  EditBirth->SetDateText(contact.Birth);
+  EditMobile->setText(Q(contact.Mobile));
+  Memo->setPlainText(Q(contact.Note));
+  Memo->moveCursor(QTextCursor::Start);
+}
+
+TContactTexts TFormEdit::Contact() const {
+  return {EditName->text().toStdString(), EditHouse->text().toStdString(),
+          EditWork->text().toStdString(), EditMobile->text().toStdString(),
+          EditBirth->DateText(),          NoteText()};
+}
+
 std::string TFormEdit::NoteText() const {
   return Memo->toPlainText().replace(AnyLineBreak(), QStringLiteral("\r\n")).toStdString();
 }

@@ -1,14 +1,14 @@
 #pragma once
 // The contact edit dialog: one contact's name, three telephone numbers, birthday and note.
 //
-// The dialog knows nothing of the table. The main window fills the fields, sets the caption,
-// the background (the palette's Window colour: the grid's stripe colour) and the focus, shows
-// the dialog modally and, when it ends accepted, reads the fields back: the texts of EditName,
-// EditHouse, EditWork and EditMobile, the note as NoteText() and the birthday as
-// EditBirth->DateText() ("" for no date). The dialog's own work is the layout of its edits, the name autocorrection (while the
-// "UpperName" setting is on, every word of the name starts with a capital and goes on in small
-// letters), the check of the birthday before Save may close it, its texts in the current
-// language (ApplyTexts, again after every language switch) and the gradient strip at its bottom.
+// The dialog knows nothing of the table. The main window hands it one contact (SetContact: empty
+// for a new one), sets the caption, the background (the palette's Window colour: the grid's
+// stripe colour) and the focus, shows the dialog modally and, when it ends accepted, takes the
+// contact back (Contact). The dialog's own work is the layout of its edits, the name
+// autocorrection (while the "UpperName" setting is on, every word of the name starts with a
+// capital and goes on in small letters), the check of the birthday before Save may close it, its
+// texts in the current language (ApplyTexts, again after every language switch) and the gradient
+// strip at its bottom.
 //
 // Save (the button, Enter in a single-line field, Ctrl+S anywhere) closes accepted only with a
 // real birthday or none; otherwise the birthday is selected and OnHint gets "Improper date".
@@ -18,6 +18,8 @@
 #include <QDialog>
 #include <functional>
 #include <string>
+
+#include "bkSource/BookData.h"
 
 class QAction;
 class QFrame;
@@ -42,6 +44,11 @@ public:
   explicit TFormEdit(QWidget* owner = nullptr);
 
   void ApplyTexts();
+  // Fills the edits with the contact (the name selected, the note from its start); filling the
+  // name runs the autocorrection on it.
+  void SetContact(const TContactTexts& contact);
+  // The contact as the edits hold it: the birthday "" for no date, the note as NoteText.
+  TContactTexts Contact() const;
   // The note as the book keeps it: every line break, typed or pasted, as CR LF.
   std::string NoteText() const;
   // Closes accepted when the birthday is a date or empty; else points the user at it.

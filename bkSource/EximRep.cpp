@@ -103,17 +103,17 @@ void TCsvExport::Execute() {
   if (!chosen) return;
   const std::string path = SavedFileName(*chosen, request.DefaultExt);
   try {
-    FFile = std::make_unique<TCsvWriter>(path);
+    file_ = std::make_unique<TCsvWriter>(path);
     ForEachContact();
-    FFile->Commit();
-    FFile.reset();
+    file_->Commit();
+    file_.reset();
   } catch (const std::exception&) {
-    FFile.reset();  // the half-written file is gone before the user hears of it
+    file_.reset();  // the half-written file is gone before the user hears of it
     ShowFileError(texts.ExportError, texts.ExportTitle, path);
   }
 }
 
-void TCsvExport::WriteContact(const TContactTexts& contact) { FFile->WriteContact(contact); }
+void TCsvExport::WriteContact(const TContactTexts& contact) { file_->WriteContact(contact); }
 
 // ---- TCsvImport ----
 

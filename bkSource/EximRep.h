@@ -26,17 +26,19 @@
 
 class TCsvExport : public TExport {
 public:
+  using TExport::TExport;
   void Execute() override;
 
 protected:
   void WriteContact(const TContactTexts& contact) override;
 
 private:
-  std::unique_ptr<TCsvWriter> FFile;  // only while Execute writes
+  std::unique_ptr<TCsvWriter> file_;  // only while Execute writes
 };
 
 class TCsvImport : public TImport {
 public:
+  using TImport::TImport;
   void Execute() override;
 
 private:
@@ -46,6 +48,7 @@ private:
 
 class TListReport : public TReport {
 public:
+  using TReport::TReport;
   void Execute() override;
 
 protected:

@@ -8,9 +8,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
-#include "LocalDb/UErrors.h"
 #include "Platform/DataFolders.h"
-#include "bkSource/BookDataOpen.h"
 #include "bkSource/MessageBoxForm.h"
 #include "bkSource/NormalCursor.h"
 #include "bkSource/TextIntface.h"
@@ -116,18 +114,11 @@ std::optional<std::string> RunFileDialog(const TFileRequest& request) {
 
 // ---- the job base ----
 
-namespace {
-TBook& ProcessBook() {
-  Assert(Book != nullptr, "Book must be assigned", "bkSource/InOut");
-  return *Book;
-}
-}  // namespace
-
-TInOut::TInOut() : FBook(ProcessBook()), SavedRecNo(FBook.Table().RecNo()) {}
+TInOut::TInOut(TBook& book) : book_(book), savedRecNo_(book_.Table().RecNo()) {}
 
 TInOut::~TInOut() {
   try {
-    FBook.Table().GoTo(SavedRecNo);
+    book_.Table().GoTo(savedRecNo_);
   } catch (const std::exception&) {
     // The table was closed or left editing by a failure the job has reported already; the
     // position is then not worth a second report.
@@ -136,13 +127,13 @@ TInOut::~TInOut() {
 
 bool TInOut::AddContact(const TContactTexts& contact) {
   if (!TBook::CheckContact(contact)) return false;
-  FBook.InsertContact(contact);
+  book_.InsertContact(contact);
   return true;
 }
 
-int TInOut::ContactCount() const { return FBook.Table().RecordCount(); }
+int TInOut::ContactCount() const { return book_.Table().RecordCount(); }
 
 void TExport::ForEachContact() {
-  TTable& table = FBook.Table();
-  for (table.First(); !table.Eof(); table.Next()) WriteContact(FBook.CurrentContact());
+  TTable& table = book_.Table();
+  for (table.First(); !table.Eof(); table.Next()) WriteContact(book_.CurrentContact());
 }

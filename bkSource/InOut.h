@@ -1,8 +1,8 @@
 #pragma once
 // The jobs behind the main window's Export, Import and Print commands, and what they share.
 //
-// A job is created, run once with Execute and freed; it takes no arguments: it works on the
-// process's contact book (Book) and talks to the user through file dialogs and the message box.
+// A job is created on the contact book it works on (the main window's), run once with Execute
+// and freed; it talks to the user through file dialogs and the message box.
 // Creation remembers the contact table's current record and freeing goes back to it, so the grid
 // shows the same contact afterwards. Imports add contacts with AddContact; exports and reports
 // visit every contact in the table's active order with ForEachContact.
@@ -57,7 +57,8 @@ std::string JobFolder(const std::string& name);
 
 class TInOut {
 public:
-  TInOut();
+  // The book must be open and outlive the job.
+  explicit TInOut(TBook& book);
   virtual ~TInOut();
   TInOut(const TInOut&) = delete;
   TInOut& operator=(const TInOut&) = delete;
@@ -70,17 +71,26 @@ protected:
   bool AddContact(const TContactTexts& contact);
   int ContactCount() const;
 
-  TBook& FBook;
-  int SavedRecNo = 0;
+  TBook& book_;
+  int savedRecNo_ = 0;
 };
 
-class TImport : public TInOut {};
+class TImport : public TInOut {
+public:
+  using TInOut::TInOut;
+};
 
 class TExport : public TInOut {
+public:
+  using TInOut::TInOut;
+
 protected:
   virtual void WriteContact(const TContactTexts& contact) = 0;
   // WriteContact for every contact, in the order of the table's active index.
   void ForEachContact();
 };
 
-class TReport : public TExport {};
+class TReport : public TExport {
+public:
+  using TExport::TExport;
+};

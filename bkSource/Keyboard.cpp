@@ -11,7 +11,7 @@
 namespace {
 
 // The system walks no more layouts than this.
-constexpr std::size_t MaxLayouts = 20;
+constexpr std::size_t kMaxLayouts = 20;
 
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
@@ -98,7 +98,7 @@ bool LayoutMatchesLanguage(const std::string& layout, const std::string& code) {
 }
 
 int ChooseLayout(const std::vector<std::string>& layouts, const std::string& code) {
-  const std::size_t count = std::min(layouts.size(), MaxLayouts);
+  const std::size_t count = std::min(layouts.size(), kMaxLayouts);
   for (std::size_t i = count; i-- > 0;)
     if (LayoutMatchesLanguage(layouts[i], code)) return static_cast<int>(i);
   return -1;

@@ -5,18 +5,14 @@
 #include <QCloseEvent>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPlainTextEdit>
 #include <QScreen>
 #include <QStatusTipEvent>
-#include <QStyleOption>
 #include <QTimer>
+#include <utility>
 
 #include "Shared/Names.h"
 #include "Shared/RegionInfo.h"
-#include "Tools/LocalDbCtrls/DateEdit.h"
-#include "Tools/LocalDbCtrls/LocalDbEdit.h"
-#include "Tools/LocalDbCtrls/PhoneEdit.h"
+#include "Tools/LocalDbCtrls/IntEdit.h"
 #include "Tools/LocalDbInOut/Print.h"
 #include "Tools/Service/DesignFont.h"
 #include "Tools/Service/StringUtils.h"
@@ -30,6 +26,7 @@
 #include "bkSource/MessageBoxForm.h"
 #include "bkSource/Options.h"
 #include "bkSource/QtLanguage.h"
+#include "bkSource/StatusBar.h"
 #include "bkSource/TextIntface.h"
 
 namespace {
@@ -51,13 +48,13 @@ void SetMenuTexts(QMenu* menu, const std::string& caption, const std::string& hi
 // Sets the mode once constructed and the browse mode when it goes, also by an exception.
 class TModeScope {
 public:
-  TModeScope(TMainFormBook& form, TMainFormBook::TMode mode) : FForm(form) { FForm.SetMode(mode); }
-  ~TModeScope() { FForm.SetMode(TMainFormBook::ModeBrowse); }
+  TModeScope(TMainFormBook& form, TMainFormBook::TMode mode) : form_(form) { form_.SetMode(mode); }
+  ~TModeScope() { form_.SetMode(TMainFormBook::ModeBrowse); }
   TModeScope(const TModeScope&) = delete;
   TModeScope& operator=(const TModeScope&) = delete;
 
 private:
-  TMainFormBook& FForm;
+  TMainFormBook& form_;
 };
 
 void CentreOver(QWidget& dialog, const QWidget& owner) {
@@ -67,50 +64,9 @@ void CentreOver(QWidget& dialog, const QWidget& owner) {
 
 }  // namespace
 
-// ---- TStatusBar ----
-
-TStatusBar::TStatusBar(QWidget* parent) : QWidget(parent) {
-  setObjectName("StatusBar");
-  // Not clickable: presses go to the window below it, which offers its context menu.
-  setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
-void TStatusBar::SetPanelText(int panel, const QString& text) {
-  if (FTexts[panel] == text) return;
-  FTexts[panel] = text;
-  update();
-}
-
-void TStatusBar::SetPanelWidth(int panel, int width) {
-  if (FWidths[panel] == width) return;
-  FWidths[panel] = width;
-  update();
-}
-
-QSize TStatusBar::sizeHint() const { return {100, fontMetrics().height() + 6}; }
-
-void TStatusBar::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.fillRect(rect(), palette().color(QPalette::Window));
-  int left = 0;
-  for (int panel = 0; panel < 2; ++panel) {
-    // The last panel takes what is left of the bar.
-    const int width = panel == 1 ? std::max(0, this->width() - left) : FWidths[panel];
-    const QRect frame(left, 1, width - 2, height() - 2);
-    QStyleOption option;
-    option.initFrom(this);
-    option.rect = frame;
-    style()->drawPrimitive(QStyle::PE_FrameStatusBarItem, &option, &painter, this);
-    painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(frame.adjusted(TextMargin, 0, -TextMargin, 0),
-                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, FTexts[panel]);
-    left += width;
-  }
-}
-
 // ---- TMainFormBook ----
 
-TMainFormBook::TMainFormBook(TBook& book) : QWidget(nullptr), FBook(book) {
+TMainFormBook::TMainFormBook(TBook& book) : QWidget(nullptr), book_(book) {
   setObjectName("MainFormBook");
   setFont(DesignFont());
   setMinimumSize(MinWidth, MinHeight);
@@ -175,9 +131,9 @@ void TMainFormBook::CreateActions() {
   // F1 is the help action's secondary shortcut: it has no primary one.
   ActHelp = action("ActHelp", "Help", {QKeySequence(), Qt::Key_F1},
                    [] { ShellOpen(CurrentTexts().HelpAddress); });
-  ActExport = action("ActExport", "ExImRep", {}, [this] { RunJob<TCsvExport>(); });
-  ActImport = action("ActImport", "ExImRep", {}, [this] { RunJob<TCsvImport>(); });
-  ActPrint = action("ActPrint", "ExImRep", {}, [this] { RunJob<TListReport>(); });
+  ActExport = action("ActExport", "ExImRep", {}, [this] { RunJob<TCsvExport>(book_); });
+  ActImport = action("ActImport", "ExImRep", {}, [this] { RunJob<TCsvImport>(book_); });
+  ActPrint = action("ActPrint", "ExImRep", {}, [this] { RunJob<TListReport>(book_); });
 }
 
 void TMainFormBook::CreatePopupMenu() {
@@ -205,7 +161,7 @@ void TMainFormBook::FormCreate() {
   SetStatusText("");
   UpdateClock();
   FitStatusPanels();
-  FHintLocked = false;
+  hintLocked_ = false;
   // Hints of menu items and controls anywhere in the program reach the window as status tips.
   qApp->installEventFilter(this);
   CreateGrid();
@@ -223,10 +179,10 @@ void TMainFormBook::FormCreate() {
 }
 
 void TMainFormBook::AttachDialogs(TFormAbout* about, TFormEdit* edit) {
-  FFormAbout = about;
-  FFormEdit = edit;
-  if (FFormEdit != nullptr)
-    FFormEdit->OnHint = [this](const std::string& hint) { ShowHintText(hint); };
+  formAbout_ = about;
+  formEdit_ = edit;
+  if (formEdit_ != nullptr)
+    formEdit_->OnHint = [this](const std::string& hint) { ShowHintText(hint); };
 }
 
 // ---- place, size and settings ----
@@ -249,10 +205,10 @@ void TMainFormBook::SaveWindowSettings() {
   ProgOptions->SetTop(y());
   ProgOptions->SetWidth(width());
   ProgOptions->SetHeight(height());
-  ProgOptions->SetNameWidth(GridBook->ColWidth(1));
-  ProgOptions->SetHouseWidth(GridBook->ColWidth(2));
-  ProgOptions->SetWorkWidth(GridBook->ColWidth(3));
-  ProgOptions->SetBirthWidth(GridBook->ColWidth(4));
+  ProgOptions->SetNameWidth(FieldColWidth(TTableBook::FieldName));
+  ProgOptions->SetHouseWidth(FieldColWidth(TTableBook::FieldHouse));
+  ProgOptions->SetWorkWidth(FieldColWidth(TTableBook::FieldWork));
+  ProgOptions->SetBirthWidth(FieldColWidth(TTableBook::FieldBirth));
 }
 
 void TMainFormBook::closeEvent(QCloseEvent* event) {
@@ -271,7 +227,7 @@ void TMainFormBook::resizeEvent(QResizeEvent* event) {
 // ---- status bar and hints ----
 
 void TMainFormBook::SetStatusText(const std::string& text) {
-  FStatusText = text;
+  statusText_ = text;
   const int room = StatusBar->PanelWidth(0) - 2 - 2 * TStatusBar::TextMargin;
   StatusBar->SetPanelText(0, EllipsisEnd(Q(text), StatusBar->fontMetrics(), room));
 }
@@ -286,17 +242,17 @@ void TMainFormBook::FitStatusPanels() {
   const int first = width() - clock;
   if (StatusBar->PanelWidth(0) == first) return;
   StatusBar->SetPanelWidth(0, first);
-  SetStatusText(FStatusText);
+  SetStatusText(statusText_);
   StatusBar->repaint();
 }
 
 void TMainFormBook::UpdateClock() { StatusBar->SetPanelText(1, Q(FormatDateTimeLong(Now()))); }
 
 void TMainFormBook::ShowHintText(const std::string& hint) {
-  if (FHintLocked) return;
+  if (hintLocked_) return;
   HintTimer->stop();
   SetStatusText(" " + hint);
-  FHintLocked = hint == CurrentTexts().ImproperDate;
+  hintLocked_ = hint == CurrentTexts().ImproperDate;
   HintTimer->setInterval(HintMilliseconds);
   HintTimer->start();
 }
@@ -304,7 +260,7 @@ void TMainFormBook::ShowHintText(const std::string& hint) {
 void TMainFormBook::HintTimerTimer() {
   SetStatusText("");
   HintTimer->stop();
-  FHintLocked = false;
+  hintLocked_ = false;
 }
 
 bool TMainFormBook::eventFilter(QObject* watched, QEvent* event) {
@@ -318,9 +274,9 @@ bool TMainFormBook::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress) {
       // The viewport holds only data cells: the header row and the indicator column are
       // widgets of their own.
-      FClickedOnData = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+      clickedOnData_ = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
     } else if (event->type() == QEvent::MouseButtonDblClick) {
-      if (ActEdit->isEnabled() && FClickedOnData) ActEdit->trigger();
+      if (ActEdit->isEnabled() && clickedOnData_) ActEdit->trigger();
       return true;
     }
   }
@@ -330,10 +286,10 @@ bool TMainFormBook::eventFilter(QObject* watched, QEvent* event) {
 // ---- modes ----
 
 void TMainFormBook::SetMode(TMode mode) {
-  FMode = mode;
+  mode_ = mode;
   const bool busy = mode == ModeBusy;
   const bool searching = mode == ModeSearching;
-  const bool hasRecords = FBook.Table().RecordCount() > 0;
+  const bool hasRecords = book_.Table().RecordCount() > 0;
   ActInsert->setEnabled(!busy);
   for (QAction* contactAction : {ActEdit, ActDelete, ActSort})
     contactAction->setEnabled(!busy && hasRecords);
@@ -351,7 +307,7 @@ void TMainFormBook::SetMode(TMode mode) {
 // ---- the grid ----
 
 void TMainFormBook::CreateGrid() {
-  TTableBook& table = FBook.Table();
+  TTableBook& table = book_.Table();
   const TTextRecord& texts = CurrentTexts();
   const std::vector<TDataColumn> columns = {
       {TTableBook::FieldName, Qt::AlignLeft, ProgOptions->NameWidth(), texts.ColName,
@@ -375,16 +331,26 @@ void TMainFormBook::CreateGrid() {
   GridBook->setFocus();
 }
 
+int TMainFormBook::CurrentField() const { return GridBook->FieldNoOfCol(GridBook->Col()); }
+
+int TMainFormBook::SectionOf(TTableBook::TFieldNo field) const {
+  return GridBook->ColOfFieldNo(field) - GridBook->FixedCols();
+}
+
+int TMainFormBook::FieldColWidth(TTableBook::TFieldNo field) const {
+  return GridBook->ColWidth(GridBook->ColOfFieldNo(field));
+}
+
 void TMainFormBook::FilterSearchKey(QChar& key) {
   const char16_t c = key.unicode();
   const bool digit = c >= u'0' && c <= u'9';
   bool passes = true;
-  switch (GridBook->Col()) {
-    case 2:
-    case 3:
+  switch (CurrentField()) {
+    case TTableBook::FieldHouse:
+    case TTableBook::FieldWork:
       passes = digit || c == u'\b' || c == u' ' || c == u'+' || c == u'-';
       break;
-    case 4:
+    case TTableBook::FieldBirth:
       passes = digit || c == u'\b' || c == u',' || c == u'-' || c == u'.' || c == u'/';
       break;
     default:
@@ -397,28 +363,28 @@ void TMainFormBook::SearchChanged(std::string& text) {
   std::string status = " " + CurrentTexts().StateNames[ModeSearching];
   if (!text.empty()) status += "  \"" + text + "\"";
   SetStatusText(status);
-  switch (GridBook->Col()) {
-    case 1:
-      FBook.FindName(text);
+  switch (CurrentField()) {
+    case TTableBook::FieldName:
+      book_.FindName(text);
       break;
-    case 2:
-      FBook.FindHouse(text);
+    case TTableBook::FieldHouse:
+      book_.FindHouse(text);
       break;
-    case 3:
-      FBook.FindWork(text);
+    case TTableBook::FieldWork:
+      book_.FindWork(text);
       break;
-    case 4:
-      FBook.FindBirth(text);
+    case TTableBook::FieldBirth:
+      book_.FindBirth(text);
       break;
     default:
       break;
   }
-  SetBirthCaption(BirthCaption(FBook.Table().GetIndex()));
+  SetBirthCaption(BirthCaption(book_.Table().GetIndex()));
 }
 
 std::string TMainFormBook::BirthCaption(const TIndex* index) const {
   const TTextRecord& texts = CurrentTexts();
-  const TTableBook& table = FBook.Table();
+  const TTableBook& table = book_.Table();
   if (index == &table.IndBirthDay) return texts.ColBirth + texts.BirthDaySuffix;
   if (index == &table.IndBirthMonth) return texts.ColBirth + texts.BirthMonthSuffix;
   if (index == &table.IndBirthYear) return texts.ColBirth + texts.BirthYearSuffix;
@@ -426,17 +392,17 @@ std::string TMainFormBook::BirthCaption(const TIndex* index) const {
 }
 
 void TMainFormBook::SetBirthCaption(const std::string& caption) {
-  const int section = 4 - GridBook->FixedCols();
+  const int section = SectionOf(TTableBook::FieldBirth);
   if (GridBook->GetColumnCaption(section) != caption) GridBook->SetColumnCaption(section, caption);
 }
 
 // Sorting by the birthday column again and again cycles day, month, year.
 void TMainFormBook::ColumnClicked(int column, TIndex*& index) {
-  if (column != 4) {
+  if (GridBook->FieldNoOfCol(column) != TTableBook::FieldBirth) {
     SetBirthCaption(CurrentTexts().ColBirth);
     return;
   }
-  TTableBook& table = FBook.Table();
+  TTableBook& table = book_.Table();
   const TIndex* active = table.GetIndex();
   if (active == &table.IndBirthDay)
     index = &table.IndBirthMonth;
@@ -459,40 +425,24 @@ void TMainFormBook::EndSearchBeforeDialog() {
 }
 
 void TMainFormBook::PrepareEditDialog(const std::string& caption) {
-  FFormEdit->setWindowTitle(Q(caption));
-  CentreOver(*FFormEdit, *this);
+  formEdit_->setWindowTitle(Q(caption));
+  CentreOver(*formEdit_, *this);
 }
 
 bool TMainFormBook::ShowEditDialog() {
-  FFormEdit->EditName->setFocus(Qt::OtherFocusReason);
+  formEdit_->EditName->setFocus(Qt::OtherFocusReason);
   GridBook->clearFocus();
-  return FFormEdit->exec() == QDialog::Accepted;
+  return formEdit_->exec() == QDialog::Accepted;
 }
-
-namespace {
-
-TContactTexts DialogTexts(const TFormEdit& form) {
-  return {form.EditName->text().toStdString(),  form.EditHouse->text().toStdString(),
-          form.EditWork->text().toStdString(),  form.EditMobile->text().toStdString(),
-          form.EditBirth->DateText(),           form.NoteText()};
-}
-
-}  // namespace
 
 void TMainFormBook::RunInsertDialog() {
   EndSearchBeforeDialog();
   const TModeScope mode(*this, ModeAdding);
   PrepareEditDialog(CurrentTexts().EditInsertCaption);
-  FFormEdit->EditName->clear();
-  FFormEdit->EditHouse->clear();
-  FFormEdit->EditWork->clear();
-  FFormEdit->EditBirth->SetDateText("");
-  FFormEdit->EditMobile->clear();
-  FFormEdit->Memo->clear();
-  FFormEdit->Memo->moveCursor(QTextCursor::Start);
+  formEdit_->SetContact({});
   TintDialogs();
   if (!ShowEditDialog()) return;
-  FBook.InsertContact(DialogTexts(*FFormEdit));
+  book_.InsertContact(formEdit_->Contact());
   GridBook->RefreshData();
 }
 
@@ -500,18 +450,9 @@ void TMainFormBook::RunEditDialog() {
   EndSearchBeforeDialog();
   const TModeScope mode(*this, ModeEditing);
   PrepareEditDialog(CurrentTexts().EditViewCaption);
-  const TContactTexts contact = FBook.CurrentContact();
-  // Filling the name runs the dialog's autocorrection on it.
-  FFormEdit->EditName->setText(Q(contact.Name));
-  FFormEdit->EditName->selectAll();
-  FFormEdit->EditHouse->setText(Q(contact.House));
-  FFormEdit->EditWork->setText(Q(contact.Work));
-  FFormEdit->EditBirth->SetDateText(contact.Birth);
-  FFormEdit->EditMobile->setText(Q(contact.Mobile));
-  FFormEdit->Memo->setPlainText(Q(contact.Note));
-  FFormEdit->Memo->moveCursor(QTextCursor::Start);
+  formEdit_->SetContact(book_.CurrentContact());
   if (!ShowEditDialog()) return;
-  FBook.EditContact(DialogTexts(*FFormEdit));
+  book_.EditContact(formEdit_->Contact());
   GridBook->RefreshData();
 }
 
@@ -520,13 +461,13 @@ void TMainFormBook::RunDeleteQuestion() {
   const TModeScope mode(*this, ModeDeleting);
   const TTextRecord& texts = CurrentTexts();
   std::string question = texts.DeleteQuestion;
-  const std::string name = FBook.CurrentContact().Name;
+  const std::string name = book_.CurrentContact().Name;
   if (!name.empty()) question += "\r\n" + name;
   question += "?";
   if (ShowMessageBox(question, texts.DeleteCaption, 33, texts.YesCaption, texts.DeleteYesHint,
                      texts.NoCaption, texts.DeleteNoHint) != mrOk)
     return;
-  FBook.DeleteContact();
+  book_.DeleteContact();
   GridBook->RefreshData();
 }
 
@@ -568,8 +509,8 @@ void TMainFormBook::SwitchLanguage(int language) {
 void TMainFormBook::ApplyLanguage() {
   QCoreApplication::setApplicationName(Q(CurrentTexts().AppTitle));
   ApplyTexts();
-  if (FFormAbout != nullptr) FFormAbout->ApplyTexts();
-  if (FFormEdit != nullptr) FFormEdit->ApplyTexts();
+  if (formAbout_ != nullptr) formAbout_->ApplyTexts();
+  if (formEdit_ != nullptr) formEdit_->ApplyTexts();
   FitStatusPanels();
   if (!KeyboardLayoutSwitchable()) ShowHintText(CurrentOf(KeyboardTexts).LayoutSwitchNeedsX11);
   ActivateLanguageLayout(CurrentTexts().LangCode);
@@ -602,23 +543,27 @@ void TMainFormBook::ApplyTexts() {
   SetMenuTexts(MenuHelp, t.MenuHelpCaption, t.MenuHelpHint);
   SetMenuTexts(MenuFile, t.MenuFileCaption, t.MenuFileHint);
   SetMenuTexts(MenuLang, t.MenuLangCaption, t.MenuLangHint);
-  const std::string captions[] = {t.ColName, t.ColHouse, t.ColWork, t.ColBirth};
-  for (int section = 0; section < 4; ++section)
-    GridBook->SetColumnCaption(section, captions[section]);
+  const std::pair<TTableBook::TFieldNo, const std::string*> captions[] = {
+      {TTableBook::FieldName, &t.ColName},
+      {TTableBook::FieldHouse, &t.ColHouse},
+      {TTableBook::FieldWork, &t.ColWork},
+      {TTableBook::FieldBirth, &t.ColBirth}};
+  for (const auto& [field, caption] : captions)
+    GridBook->SetColumnCaption(SectionOf(field), *caption);
   GridBook->InvalidateData();
   UpdateClock();
 }
 
 void TMainFormBook::ActAboutExecute() {
-  if (FFormAbout == nullptr) return;
-  CentreOver(*FFormAbout, *this);
-  FFormAbout->exec();
+  if (formAbout_ == nullptr) return;
+  CentreOver(*formAbout_, *this);
+  formAbout_->exec();
 }
 
 // ---- colours ----
 
 void TMainFormBook::TintDialogs() {
-  for (QWidget* dialog : {static_cast<QWidget*>(FFormAbout), static_cast<QWidget*>(FFormEdit)}) {
+  for (QWidget* dialog : {static_cast<QWidget*>(formAbout_), static_cast<QWidget*>(formEdit_)}) {
     if (dialog == nullptr) continue;
     QPalette tinted = dialog->palette();
     tinted.setColor(QPalette::Window, GridBook->StripeColor());

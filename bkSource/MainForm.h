@@ -26,6 +26,7 @@
 #include <QWidget>
 
 #include "Tools/LocalDbCtrls/DataGrid.h"
+#include "bkSource/TableBook.h"
 
 class QAction;
 class QMenu;
@@ -69,13 +70,13 @@ public:
     });
   }
 
-  TMode Mode() const { return FMode; }
+  TMode Mode() const { return mode_; }
   void SetMode(TMode mode);
   void SetStatusText(const std::string& text);
   // The status bar's panel texts as shown (0 hint, 1 clock) and panel 0's width.
   QString StatusPanelText(int panel) const;
   int StatusPanelWidth(int panel) const;
-  bool HintLocked() const { return FHintLocked; }
+  bool HintLocked() const { return hintLocked_; }
   // The application's hint event: shows the hint for 3 seconds unless "Improper date" is up.
   void ShowHintText(const std::string& hint);
 
@@ -137,6 +138,11 @@ private:
   void ActUpperNameExecute();
   void ActAboutExecute();
   void ActSearchStartExecute();
+  // The field of the grid's current column (a TTableBook::TFieldNo; -1 on the indicator column).
+  int CurrentField() const;
+  // The header section (data columns from 0) and the cell width of the column that shows a field.
+  int SectionOf(TTableBook::TFieldNo field) const;
+  int FieldColWidth(TTableBook::TFieldNo field) const;
   void SetBirthCaption(const std::string& caption);
   // The birthday caption with the suffix of the order the index gives.
   std::string BirthCaption(const TIndex* index) const;
@@ -146,32 +152,11 @@ private:
   void RunJobSteps(const std::function<void()>& createExecuteFree);
   void SysColorChange();
 
-  TBook& FBook;
-  TFormAbout* FFormAbout = nullptr;
-  TFormEdit* FFormEdit = nullptr;
-  TMode FMode = ModeBrowse;
-  bool FHintLocked = false;
-  std::string FStatusText;
-  bool FClickedOnData = false;
-};
-
-// The two-panel status bar: panel 0 for status texts, panel 1 for the clock. It takes no mouse
-// input and has no size grip.
-class TStatusBar : public QWidget {
-public:
-  explicit TStatusBar(QWidget* parent);
-  QString PanelText(int panel) const { return FTexts[panel]; }
-  void SetPanelText(int panel, const QString& text);
-  int PanelWidth(int panel) const { return FWidths[panel]; }
-  void SetPanelWidth(int panel, int width);
-  // Space a panel's text keeps from its frame on each side.
-  static constexpr int TextMargin = 3;
-  QSize sizeHint() const override;
-
-protected:
-  void paintEvent(QPaintEvent* event) override;
-
-private:
-  QString FTexts[2];
-  int FWidths[2] = {50, 50};
+  TBook& book_;
+  TFormAbout* formAbout_ = nullptr;
+  TFormEdit* formEdit_ = nullptr;
+  TMode mode_ = ModeBrowse;
+  bool hintLocked_ = false;
+  std::string statusText_;
+  bool clickedOnData_ = false;
 };

@@ -111,7 +111,7 @@ void TFormMessageBox::CreateControls() {
   Btn1 = NewButton(this, "Btn1", QRect(140, 109, 80, 25));
   Btn2 = NewButton(this, "Btn2", QRect(226, 108, 80, 25));
   connect(Btn1, &QPushButton::clicked, this, [this] { done(mrOk); });
-  connect(Btn2, &QPushButton::clicked, this, [this] { done(FTwoButtons ? mrCancel : mrOk); });
+  connect(Btn2, &QPushButton::clicked, this, [this] { done(twoButtons_ ? mrCancel : mrOk); });
 }
 
 void TFormMessageBox::Prepare(const std::string& text, const std::string& caption, int kind,
@@ -119,11 +119,11 @@ void TFormMessageBox::Prepare(const std::string& text, const std::string& captio
                               const std::string& secondCaption,
                               const std::string& secondHint) {
   setWindowTitle(QString::fromStdString(caption));
-  FTwoButtons = (kind & 0x0F) == 1;
-  Btn1->setVisible(FTwoButtons);
-  Btn1->setDefault(FTwoButtons);
-  Btn2->setDefault(!FTwoButtons);
-  if (FTwoButtons) {
+  twoButtons_ = (kind & 0x0F) == 1;
+  Btn1->setVisible(twoButtons_);
+  Btn1->setDefault(twoButtons_);
+  Btn2->setDefault(!twoButtons_);
+  if (twoButtons_) {
     SetButton(*Btn1, firstCaption, firstHint);
     SetButton(*Btn2, secondCaption, secondHint);
     Btn1->setFocus();
@@ -206,7 +206,7 @@ void TFormMessageBox::changeEvent(QEvent* event) {
 
 void TFormMessageBox::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-    done(FTwoButtons ? mrCancel : mrOk);
+    done(twoButtons_ ? mrCancel : mrOk);
     return;
   }
   QDialog::keyPressEvent(event);

@@ -74,7 +74,7 @@ private:
   void SetIcon(int pictureKind);
   void SetText(const std::string& text, bool birthday);
 
-  bool FTwoButtons = false;
+  bool twoButtons_ = false;
 };
 
 // The dialog while it exists (tests look at it while it is shown).

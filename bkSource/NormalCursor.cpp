@@ -4,12 +4,12 @@
 
 TNormalCursor::TNormalCursor() {
   while (const QCursor* cursor = QApplication::overrideCursor()) {
-    FLifted.push_back(*cursor);
+    lifted_.push_back(*cursor);
     QApplication::restoreOverrideCursor();
   }
 }
 
 TNormalCursor::~TNormalCursor() {
-  for (auto cursor = FLifted.rbegin(); cursor != FLifted.rend(); ++cursor)
+  for (auto cursor = lifted_.rbegin(); cursor != lifted_.rend(); ++cursor)
     QApplication::setOverrideCursor(*cursor);
 }

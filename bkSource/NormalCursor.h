@@ -18,5 +18,5 @@ public:
   TNormalCursor& operator=(const TNormalCursor&) = delete;
 
 private:
-  std::vector<QCursor> FLifted;  // the innermost first
+  std::vector<QCursor> lifted_;  // the innermost first
 };

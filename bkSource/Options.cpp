@@ -42,19 +42,19 @@ int ColumnWidth(TCardinalParam& param, int fallback) {
 
 TProgOptions::TProgOptions(const std::string& path, TOpenRetries retries)
     : TCfgOptions(path, retries),
-      FTestDate(std::make_unique<TCardinalParam>(this, "TestDate", "Updates")),
-      FLastVersion(std::make_unique<TStringParam>(this, "LastVersion", "Updates")),
-      FLeft(std::make_unique<TCardinalParam>(this, "Left", "MainForm")),
-      FTop(std::make_unique<TCardinalParam>(this, "Top", "MainForm")),
-      FWidth(std::make_unique<TCardinalParam>(this, "Width", "MainForm")),
-      FHeight(std::make_unique<TCardinalParam>(this, "Height", "MainForm")),
-      FNameWidth(std::make_unique<TCardinalParam>(this, "NameWidth", "Grid")),
-      FHouseWidth(std::make_unique<TCardinalParam>(this, "HouseWidth", "Grid")),
-      FWorkWidth(std::make_unique<TCardinalParam>(this, "WorkWidth", "Grid")),
-      FBirthWidth(std::make_unique<TCardinalParam>(this, "BirthWidth", "Grid")),
-      FUpperName(std::make_unique<TCardinalParam>(this, "UpperName", "Options")),
-      FNotifications(std::make_unique<TStringParam>(this, "Notifications", "Reminders")),
-      FProgLang(std::make_unique<TStringParam>(this, "ProgLang", "Language")) {}
+      testDate_(std::make_unique<TCardinalParam>(this, "TestDate", "Updates")),
+      lastVersion_(std::make_unique<TStringParam>(this, "LastVersion", "Updates")),
+      left_(std::make_unique<TCardinalParam>(this, "Left", "MainForm")),
+      top_(std::make_unique<TCardinalParam>(this, "Top", "MainForm")),
+      width_(std::make_unique<TCardinalParam>(this, "Width", "MainForm")),
+      height_(std::make_unique<TCardinalParam>(this, "Height", "MainForm")),
+      nameWidth_(std::make_unique<TCardinalParam>(this, "NameWidth", "Grid")),
+      houseWidth_(std::make_unique<TCardinalParam>(this, "HouseWidth", "Grid")),
+      workWidth_(std::make_unique<TCardinalParam>(this, "WorkWidth", "Grid")),
+      birthWidth_(std::make_unique<TCardinalParam>(this, "BirthWidth", "Grid")),
+      upperName_(std::make_unique<TCardinalParam>(this, "UpperName", "Options")),
+      notifications_(std::make_unique<TStringParam>(this, "Notifications", "Reminders")),
+      progLang_(std::make_unique<TStringParam>(this, "ProgLang", "Language")) {}
 
 // Members are destroyed in reverse order of declaration, the parameters before the store.
 TProgOptions::~TProgOptions() = default;
@@ -62,47 +62,47 @@ TProgOptions::~TProgOptions() = default;
 TDateTime TProgOptions::TestDate() {
   // A hand-edited number may stand for no date at all (not a number, or beyond year 9999); it
   // reads as "never checked" so that the monthly check simply runs.
-  const TDateTime date = CardinalToDate(FTestDate->Value());
+  const TDateTime date = CardinalToDate(testDate_->Value());
   const bool valid = std::isfinite(date) && date >= EncodeDate(1, 1, 1) &&
                      date < EncodeDate(9999, 12, 31) + 1;
   return valid ? date : 0;
 }
 
 void TProgOptions::SetTestDate(TDateTime value) {
-  StoreNumber(*FTestDate, DateToCardinal(value));
+  StoreNumber(*testDate_, DateToCardinal(value));
 }
 
-std::string TProgOptions::LastVersion() { return TrimBlanks(FLastVersion->Value()); }
+std::string TProgOptions::LastVersion() { return TrimBlanks(lastVersion_->Value()); }
 
 void TProgOptions::SetLastVersion(const std::string& value) {
-  StoreText(*FLastVersion, TrimBlanks(value));
+  StoreText(*lastVersion_, TrimBlanks(value));
 }
 
-int TProgOptions::Left() { return AsSigned(*FLeft); }
-void TProgOptions::SetLeft(int value) { StoreSigned(*FLeft, value); }
-int TProgOptions::Top() { return AsSigned(*FTop); }
-void TProgOptions::SetTop(int value) { StoreSigned(*FTop, value); }
-int TProgOptions::Width() { return AsSigned(*FWidth); }
-void TProgOptions::SetWidth(int value) { StoreSigned(*FWidth, value); }
-int TProgOptions::Height() { return AsSigned(*FHeight); }
-void TProgOptions::SetHeight(int value) { StoreSigned(*FHeight, value); }
+int TProgOptions::Left() { return AsSigned(*left_); }
+void TProgOptions::SetLeft(int value) { StoreSigned(*left_, value); }
+int TProgOptions::Top() { return AsSigned(*top_); }
+void TProgOptions::SetTop(int value) { StoreSigned(*top_, value); }
+int TProgOptions::Width() { return AsSigned(*width_); }
+void TProgOptions::SetWidth(int value) { StoreSigned(*width_, value); }
+int TProgOptions::Height() { return AsSigned(*height_); }
+void TProgOptions::SetHeight(int value) { StoreSigned(*height_, value); }
 
-int TProgOptions::NameWidth() { return ColumnWidth(*FNameWidth, kNameWidthDefault); }
-void TProgOptions::SetNameWidth(int value) { StoreSigned(*FNameWidth, value); }
-int TProgOptions::HouseWidth() { return ColumnWidth(*FHouseWidth, kColumnWidthDefault); }
-void TProgOptions::SetHouseWidth(int value) { StoreSigned(*FHouseWidth, value); }
-int TProgOptions::WorkWidth() { return ColumnWidth(*FWorkWidth, kColumnWidthDefault); }
-void TProgOptions::SetWorkWidth(int value) { StoreSigned(*FWorkWidth, value); }
-int TProgOptions::BirthWidth() { return ColumnWidth(*FBirthWidth, kColumnWidthDefault); }
-void TProgOptions::SetBirthWidth(int value) { StoreSigned(*FBirthWidth, value); }
+int TProgOptions::NameWidth() { return ColumnWidth(*nameWidth_, kNameWidthDefault); }
+void TProgOptions::SetNameWidth(int value) { StoreSigned(*nameWidth_, value); }
+int TProgOptions::HouseWidth() { return ColumnWidth(*houseWidth_, kColumnWidthDefault); }
+void TProgOptions::SetHouseWidth(int value) { StoreSigned(*houseWidth_, value); }
+int TProgOptions::WorkWidth() { return ColumnWidth(*workWidth_, kColumnWidthDefault); }
+void TProgOptions::SetWorkWidth(int value) { StoreSigned(*workWidth_, value); }
+int TProgOptions::BirthWidth() { return ColumnWidth(*birthWidth_, kColumnWidthDefault); }
+void TProgOptions::SetBirthWidth(int value) { StoreSigned(*birthWidth_, value); }
 
-bool TProgOptions::UpperName() { return FUpperName->Value() != 0; }
-void TProgOptions::SetUpperName(bool value) { StoreNumber(*FUpperName, value ? 1 : 0); }
+bool TProgOptions::UpperName() { return upperName_->Value() != 0; }
+void TProgOptions::SetUpperName(bool value) { StoreNumber(*upperName_, value ? 1 : 0); }
 
-bool TProgOptions::NotifyReminders() { return TrimBlanks(FNotifications->Value()) != "0"; }
+bool TProgOptions::NotifyReminders() { return TrimBlanks(notifications_->Value()) != "0"; }
 
 int TProgOptions::ProgLang() {
-  const std::string tag = TrimBlanks(FProgLang->Value());
+  const std::string tag = TrimBlanks(progLang_->Value());
   // Only the Russian and Ukrainian tags are looked for, letter case counting; anything else is
   // English.
   if (tag == LanguageTags[LangRussian]) return LangRussian;
@@ -112,7 +112,7 @@ int TProgOptions::ProgLang() {
 
 void TProgOptions::SetProgLang(int index) {
   Assert(index >= 0 && index < LanguageCount, "Language index out of range", kUnit);
-  StoreText(*FProgLang, std::string(LanguageTags[index]));
+  StoreText(*progLang_, std::string(LanguageTags[index]));
 }
 
 void CreateProgOptions(const std::string& folder) {

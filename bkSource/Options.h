@@ -65,19 +65,19 @@ public:
   void SetProgLang(int index);
 
 private:
-  std::unique_ptr<TCardinalParam> FTestDate;
-  std::unique_ptr<TStringParam> FLastVersion;
-  std::unique_ptr<TCardinalParam> FLeft;
-  std::unique_ptr<TCardinalParam> FTop;
-  std::unique_ptr<TCardinalParam> FWidth;
-  std::unique_ptr<TCardinalParam> FHeight;
-  std::unique_ptr<TCardinalParam> FNameWidth;
-  std::unique_ptr<TCardinalParam> FHouseWidth;
-  std::unique_ptr<TCardinalParam> FWorkWidth;
-  std::unique_ptr<TCardinalParam> FBirthWidth;
-  std::unique_ptr<TCardinalParam> FUpperName;
-  std::unique_ptr<TStringParam> FNotifications;
-  std::unique_ptr<TStringParam> FProgLang;
+  std::unique_ptr<TCardinalParam> testDate_;
+  std::unique_ptr<TStringParam> lastVersion_;
+  std::unique_ptr<TCardinalParam> left_;
+  std::unique_ptr<TCardinalParam> top_;
+  std::unique_ptr<TCardinalParam> width_;
+  std::unique_ptr<TCardinalParam> height_;
+  std::unique_ptr<TCardinalParam> nameWidth_;
+  std::unique_ptr<TCardinalParam> houseWidth_;
+  std::unique_ptr<TCardinalParam> workWidth_;
+  std::unique_ptr<TCardinalParam> birthWidth_;
+  std::unique_ptr<TCardinalParam> upperName_;
+  std::unique_ptr<TStringParam> notifications_;
+  std::unique_ptr<TStringParam> progLang_;
 };
 
 // The name of the settings file in the executable's folder.

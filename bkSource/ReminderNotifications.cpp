@@ -52,7 +52,7 @@ bool TReminderNotifications::Connect() {
   if (!bus.isConnected()) return false;
   const QDBusReply<QStringList> capabilities = Call(QStringLiteral("GetCapabilities"));
   if (!capabilities.isValid()) return false;
-  FCapabilities = capabilities.value();
+  capabilities_ = capabilities.value();
   bus.connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this,
               SLOT(ActionInvoked(uint, QString)));
   bus.connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this,
@@ -65,7 +65,7 @@ std::size_t TReminderNotifications::Send(const std::vector<TBirthdayReminder>& r
   for (const TBirthdayReminder& reminder : reminders) {
     const std::optional<uint> id = Notify(reminder);
     if (!id) break;
-    FContactOf[*id] = reminder.Id;
+    contactOf_[*id] = reminder.Id;
     ++sent;
   }
   return sent;
@@ -76,14 +76,14 @@ std::optional<uint> TReminderNotifications::Notify(const TBirthdayReminder& remi
   QString body = QString::fromStdString(
       FormatIndexed(texts.NotificationBody, {reminder.DateText, reminder.DayWord, reminder.Age}));
   // A server that reads markup in the body would take "<" or "&" in a name's day text as tags.
-  if (FCapabilities.contains(QStringLiteral("body-markup"))) body = body.toHtmlEscaped();
+  if (capabilities_.contains(QStringLiteral("body-markup"))) body = body.toHtmlEscaped();
   QStringList actions;
-  if (FCapabilities.contains(QStringLiteral("actions")))
+  if (capabilities_.contains(QStringLiteral("actions")))
     actions = {QStringLiteral("default"), QString::fromUtf8(texts.OpenAction), kOpenAction,
                QString::fromUtf8(texts.OpenAction)};
   QVariantMap hints{{QStringLiteral("desktop-entry"), QString::fromLatin1(ApplicationId())}};
-  if (FCapabilities.contains(QStringLiteral("body-images")) ||
-      FCapabilities.contains(QStringLiteral("icon-static")))
+  if (capabilities_.contains(QStringLiteral("body-images")) ||
+      capabilities_.contains(QStringLiteral("icon-static")))
     hints.insert(QStringLiteral("image-data"), RosesImageHint());
   const QDBusReply<uint> reply =
       Call(QStringLiteral("Notify"),
@@ -94,31 +94,31 @@ std::optional<uint> TReminderNotifications::Notify(const TBirthdayReminder& remi
 }
 
 TReminderChoice TReminderNotifications::WaitForChoice(std::chrono::milliseconds limit) {
-  if (FContactOf.empty() || QuitRequested()) return {};
-  FWaiting = true;
+  if (contactOf_.empty() || QuitRequested()) return {};
+  waiting_ = true;
   // A later start of the program finds this copy without a window: it opens the list then.
   SetWindowlessRestore([this] { Finish({true, std::nullopt}); });
   QTimer::singleShot(limit, this, [this] { Finish({}); });
   QCoreApplication::exec();
   SetWindowlessRestore(nullptr);
-  FWaiting = false;
-  return QuitRequested() ? TReminderChoice{} : FChoice;
+  waiting_ = false;
+  return QuitRequested() ? TReminderChoice{} : choice_;
 }
 
 void TReminderNotifications::ActionInvoked(uint id, const QString& action) {
-  const auto found = FContactOf.find(id);
-  if (found == FContactOf.end()) return;
+  const auto found = contactOf_.find(id);
+  if (found == contactOf_.end()) return;
   if (action == kOpenAction || action == QLatin1String("default")) Finish({true, found->second});
 }
 
 void TReminderNotifications::NotificationClosed(uint id, uint) {
-  FContactOf.erase(id);
-  if (FContactOf.empty()) Finish(FChoice);
+  contactOf_.erase(id);
+  if (contactOf_.empty()) Finish(choice_);
 }
 
 void TReminderNotifications::Finish(TReminderChoice choice) {
-  if (!FWaiting) return;
-  FChoice = choice;
-  FWaiting = false;
+  if (!waiting_) return;
+  choice_ = choice;
+  waiting_ = false;
   QCoreApplication::exit(0);
 }

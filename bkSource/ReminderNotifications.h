@@ -45,8 +45,8 @@ private:
   std::optional<uint> Notify(const TBirthdayReminder& reminder);
   void Finish(TReminderChoice choice);
 
-  QStringList FCapabilities;
-  std::map<uint, std::int32_t> FContactOf;  // open notification → its contact
-  TReminderChoice FChoice;
-  bool FWaiting = false;
+  QStringList capabilities_;
+  std::map<uint, std::int32_t> contactOf_;  // open notification → its contact
+  TReminderChoice choice_;
+  bool waiting_ = false;
 };

@@ -9,7 +9,7 @@ TTableBook::TTableBook(TFileSystem& fileSystem) : TTable(fileSystem) {
   Mobile.SetName("Mobile");
   Birth.SetName("Birth");
   Note.SetName("Note");
-  SetFields(&FieldSet);
+  SetFields(&fieldSet_);
 }
 
 TTableBook::~TTableBook() {

@@ -30,15 +30,15 @@ public:
   TCompareStringField Note{252};
 
 private:
-  TFields FieldSet{&ID, &Name, &House, &Work, &Mobile, &Birth, &Note};
+  TFields fieldSet_{&ID, &Name, &House, &Work, &Mobile, &Birth, &Note};
 
 public:
-  TIndex IndID{&FieldSet, "IndID", &ID};
-  TIndex IndName{&FieldSet, "IndName", &Name};
-  TIndex IndHouse{&FieldSet, "IndHouse", &House};
-  TIndex IndWork{&FieldSet, "IndWork", &Work};
-  TIndex IndMobile{&FieldSet, "IndMobile", &Mobile};
-  TIndex IndBirthYear{&FieldSet, "IndBirthYear", &Birth};
-  TMonthDateIndex IndBirthMonth{&FieldSet, "IndBirthMonth", &Birth};
-  TDayDateIndex IndBirthDay{&FieldSet, "IndBirthDay", &Birth};
+  TIndex IndID{&fieldSet_, "IndID", &ID};
+  TIndex IndName{&fieldSet_, "IndName", &Name};
+  TIndex IndHouse{&fieldSet_, "IndHouse", &House};
+  TIndex IndWork{&fieldSet_, "IndWork", &Work};
+  TIndex IndMobile{&fieldSet_, "IndMobile", &Mobile};
+  TIndex IndBirthYear{&fieldSet_, "IndBirthYear", &Birth};
+  TMonthDateIndex IndBirthMonth{&fieldSet_, "IndBirthMonth", &Birth};
+  TDayDateIndex IndBirthDay{&fieldSet_, "IndBirthDay", &Birth};
 };

@@ -112,16 +112,16 @@ void TConfirmForm::ApplyConfirmTexts() {
 }
 
 bool TConfirmForm::MayWrite(const std::string& path) {
-  Assert(FGroupMode >= 0 && FGroupMode <= 2, "Strange Group Mode Value", kUnit);
+  Assert(groupMode_ >= 0 && groupMode_ <= 2, "Strange Group Mode Value", kUnit);
   std::error_code error;
-  if (FGroupMode == 1 || !std::filesystem::exists(path, error)) return true;
-  if (FGroupMode == 2) return false;
+  if (groupMode_ == 1 || !std::filesystem::exists(path, error)) return true;
+  if (groupMode_ == 2) return false;
   // Three lines: the path keeps its start and its file name, with an ellipsis in between.
   const QString shown = EllipsisPath(Q(path), LbQuestion->fontMetrics(), LbQuestion->width());
   LbQuestion->setText(Q(stFileExists) + "\n" + shown + "\n" + Q(stReplaceQuestion));
   const int answer = exec();
-  if (answer == mrYesToAll) FGroupMode = 1;
-  if (answer == mrNoToAll) FGroupMode = 2;
+  if (answer == mrYesToAll) groupMode_ = 1;
+  if (answer == mrNoToAll) groupMode_ = 2;
   return answer == mrYes || answer == mrYesToAll;
 }
 

@@ -44,7 +44,7 @@ public:
   // True when the file at path may be written: it does not exist, the group mode says replace,
   // or the user answers Yes or Yes for all.
   bool MayWrite(const std::string& path);
-  void ResetGroupMode() { FGroupMode = 0; }
+  void ResetGroupMode() { groupMode_ = 0; }
 
   QLabel* LbQuestion;
   QPushButton* BtnYes;
@@ -63,7 +63,7 @@ private:
   void ApplyConfirmTexts();
 
   // 0 ask for each file, 1 replace all, 2 keep all.
-  int FGroupMode = 0;
+  int groupMode_ = 0;
 };
 
 // The dialog of the running installer (the wizard creates it after itself).

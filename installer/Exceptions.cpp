@@ -13,17 +13,17 @@ std::string SetupFailureReport(const std::exception* failure, const void* receiv
 }
 
 TExceptHandler::TExceptHandler(TFailureApplication& application, QLabel* target)
-    : FApplication(application), FTarget(target) {
-  FApplication.SetFailureHandler([this](const std::exception* failure, const void* receiver) {
+    : application_(application), target_(target) {
+  application_.SetFailureHandler([this](const std::exception* failure, const void* receiver) {
     ApplicationException(failure, receiver);
   });
 }
 
-TExceptHandler::~TExceptHandler() { FApplication.SetFailureHandler({}); }
+TExceptHandler::~TExceptHandler() { application_.SetFailureHandler({}); }
 
 void TExceptHandler::ApplicationException(const std::exception* failure, const void* receiver) {
-  if (FTarget != nullptr)
-    FTarget->setText(QString::fromStdString(SetupFailureReport(failure, receiver)));
+  if (target_ != nullptr)
+    target_->setText(QString::fromStdString(SetupFailureReport(failure, receiver)));
 }
 
 }  // namespace Setup

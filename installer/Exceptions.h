@@ -29,8 +29,8 @@ public:
   void ApplicationException(const std::exception* failure, const void* receiver);
 
 private:
-  TFailureApplication& FApplication;
-  QLabel* FTarget;
+  TFailureApplication& application_;
+  QLabel* target_;
 };
 
 }  // namespace Setup

@@ -1,7 +1,5 @@
 #include "installer/FreeSpace.h"
 
-#include <sys/statvfs.h>
-
 #include <filesystem>
 
 namespace Setup {
@@ -11,9 +9,11 @@ namespace fs = std::filesystem;
 namespace {
 
 std::optional<std::uintmax_t> FileSystemFreeSpace(const std::string& folder) {
-  struct statvfs info {};
-  if (::statvfs(folder.c_str(), &info) != 0) return std::nullopt;
-  return static_cast<std::uintmax_t>(info.f_bavail) * info.f_frsize;
+  // The bytes an unprivileged user may fill, as statvfs counts them.
+  std::error_code error;
+  const fs::space_info space = fs::space(folder, error);
+  if (error) return std::nullopt;
+  return space.available;
 }
 
 TFreeSpaceQuery& Query() {

@@ -2,7 +2,7 @@
 // The free space available for a new installation folder.
 //
 // The folder usually does not exist yet, so the space is that of the file system holding its
-// nearest existing folder (statvfs, the bytes an unprivileged user may fill). The query of a
+// nearest existing folder (the bytes an unprivileged user may fill). The query of a
 // folder's space can be replaced, so that a full or unreadable disk can be stood in for.
 
 #include <cstdint>

@@ -29,25 +29,25 @@ std::int32_t Kibibytes(std::uintmax_t bytes) { return static_cast<std::int32_t>(
 
 TInstallRun::TInstallRun(const TInstallChoices& choices, TInstallMemo& memo, TInstallSystem& system,
                          TMayWrite mayWrite)
-    : FChoices(choices),
-      FTexts(SetupTextOf(choices.Language)),
-      FMemo(memo),
-      FSystem(system),
-      FMayWrite(std::move(mayWrite)) {}
+    : choices_(choices),
+      texts_(SetupTextOf(choices.Language)),
+      memo_(memo),
+      system_(system),
+      mayWrite_(std::move(mayWrite)) {}
 
 bool TInstallRun::RunInstallation() {
-  Assert(!FChoices.InstallDir.empty(), "No Set Setup Path", kUnit);
-  FInstalledKB = 0;
+  Assert(!choices_.InstallDir.empty(), "No Set Setup Path", kUnit);
+  installedKB_ = 0;
   try {
-    RunStep(FTexts.StepRunningCopy, true, &TInstallRun::StepCloseRunningCopy);
-    RunStep(FTexts.StepFreeSpace, true, &TInstallRun::StepCheckFreeSpace);
-    RunStep(FTexts.StepCreateDir, true, &TInstallRun::StepCreateDir);
-    RunStep(FTexts.StepCopyFiles, true, &TInstallRun::StepCopyFiles);
-    RunStep(FTexts.StepRegister, true, &TInstallRun::StepRegister);
-    RunStep(FTexts.StepConfig, true, &TInstallRun::StepCreateConfig);
-    RunStep(FTexts.StepMenuGroup, FChoices.MenuGroup, &TInstallRun::StepMenuGroup);
-    RunStep(FTexts.StepDesktopLink, FChoices.DesktopLink, &TInstallRun::StepDesktopLink);
-    RunStep(FTexts.StepQuickLaunch, FChoices.QuickLaunchLink, &TInstallRun::StepQuickLaunchLink);
+    RunStep(texts_.StepRunningCopy, true, &TInstallRun::StepCloseRunningCopy);
+    RunStep(texts_.StepFreeSpace, true, &TInstallRun::StepCheckFreeSpace);
+    RunStep(texts_.StepCreateDir, true, &TInstallRun::StepCreateDir);
+    RunStep(texts_.StepCopyFiles, true, &TInstallRun::StepCopyFiles);
+    RunStep(texts_.StepRegister, true, &TInstallRun::StepRegister);
+    RunStep(texts_.StepConfig, true, &TInstallRun::StepCreateConfig);
+    RunStep(texts_.StepMenuGroup, choices_.MenuGroup, &TInstallRun::StepMenuGroup);
+    RunStep(texts_.StepDesktopLink, choices_.DesktopLink, &TInstallRun::StepDesktopLink);
+    RunStep(texts_.StepQuickLaunch, choices_.QuickLaunchLink, &TInstallRun::StepQuickLaunchLink);
   } catch (const std::exception&) {
     return false;
   }
@@ -57,88 +57,88 @@ bool TInstallRun::RunInstallation() {
 void TInstallRun::RunStep(std::string_view text, bool enabled, void (TInstallRun::*step)()) {
   if (!enabled) return;
   const std::string announced(text);
-  FMemo.AddLine(announced + "...");
-  const std::size_t line = FMemo.LineCount() - 1;
+  memo_.AddLine(announced + "...");
+  const std::size_t line = memo_.LineCount() - 1;
   try {
     (this->*step)();
   } catch (...) {
-    FMemo.ReplaceLine(line, announced + "   - " + std::string(FTexts.Error));
+    memo_.ReplaceLine(line, announced + "   - " + std::string(texts_.Error));
     throw;
   }
-  FMemo.ReplaceLine(line, announced + "   - Ok");
-  FMemo.AddLine("");
+  memo_.ReplaceLine(line, announced + "   - Ok");
+  memo_.AddLine("");
 }
 
-void TInstallRun::AddDetail(const std::string& text) { FMemo.AddLine("    " + text); }
+void TInstallRun::AddDetail(const std::string& text) { memo_.AddLine("    " + text); }
 
 void TInstallRun::StepCloseRunningCopy() {
-  const std::string program = ResolvedProgramPath(FChoices.InstallDir + "book");
-  FSystem.AskCopyToQuit(program);
-  FMemo.KeepResponsive();
-  FSystem.Pause(50);
-  for (int attempt = 0; attempt < 40 && FSystem.IsCopyRunning(program); ++attempt) {
-    FMemo.KeepResponsive();
-    FSystem.Pause(100);
+  const std::string program = ResolvedProgramPath(choices_.InstallDir + "book");
+  system_.AskCopyToQuit(program);
+  memo_.KeepResponsive();
+  system_.Pause(50);
+  for (int attempt = 0; attempt < 40 && system_.IsCopyRunning(program); ++attempt) {
+    memo_.KeepResponsive();
+    system_.Pause(100);
   }
-  if (FSystem.IsCopyRunning(program)) {
-    AddDetail(std::string(FTexts.CantCloseCopy));
+  if (system_.IsCopyRunning(program)) {
+    AddDetail(std::string(texts_.CantCloseCopy));
     Fail("errCloseRunProgram");
   }
 }
 
 void TInstallRun::StepCheckFreeSpace() {
-  const std::string& folder = FChoices.InstallDir;
+  const std::string& folder = choices_.InstallDir;
   // Where a drive letter would be asked for, the folder must be an absolute path.
   if (folder.front() != '/') {
-    AddDetail(std::string(FTexts.BadDrive) + " \"" + folder + "\"");
+    AddDetail(std::string(texts_.BadDrive) + " \"" + folder + "\"");
     Fail("errPathDrive");
   }
-  const TFreeSpace space = FSystem.FreeSpaceFor(folder);
+  const TFreeSpace space = system_.FreeSpaceFor(folder);
   if (!space.Bytes || *space.Bytes < kMinimumFreeSpace) {
-    AddDetail(std::string(FTexts.NoFreeSpace) + " " + space.Folder);
+    AddDetail(std::string(texts_.NoFreeSpace) + " " + space.Folder);
     Fail("errDiskSpace");
   }
 }
 
 void TInstallRun::StepCreateDir() {
-  const std::string& installDir = FChoices.InstallDir;
+  const std::string& installDir = choices_.InstallDir;
   const std::string folder = installDir.substr(0, installDir.size() - 1);
-  if (FSystem.IsFolder(folder)) return;
+  if (system_.IsFolder(folder)) return;
   const std::string parent = folder.substr(0, folder.rfind('/') + 1);
-  if (!FSystem.IsFolder(parent)) {
-    AddDetail(std::string(FTexts.NoFolder) + "  \"" + parent + "\"");
+  if (!system_.IsFolder(parent)) {
+    AddDetail(std::string(texts_.NoFolder) + "  \"" + parent + "\"");
     Fail("errMainDirCreate");
   }
   std::error_code error;
-  if (!FSystem.CreateFolder(folder, error)) {
-    AddDetail(FolderFailureDetail(FChoices.Language, installDir, error));
+  if (!system_.CreateFolder(folder, error)) {
+    AddDetail(FolderFailureDetail(choices_.Language, installDir, error));
     Fail("errMainDirCreate");
   }
 }
 
 void TInstallRun::StepCopyFiles() {
-  WriteResourceFile("EXEFILE", "PROGRAM", FChoices.InstallDir + "book");
-  WriteResourceFile("EXEFILE", "UNINST", FChoices.InstallDir + "uninst");
-  if (!FSystem.InstallIcons()) Fail("errFileCopy");
+  WriteResourceFile("EXEFILE", "PROGRAM", choices_.InstallDir + "book");
+  WriteResourceFile("EXEFILE", "UNINST", choices_.InstallDir + "uninst");
+  if (!system_.InstallIcons()) Fail("errFileCopy");
 }
 
 void TInstallRun::WriteResourceFile(const std::string& type, const std::string& name,
                                     const std::string& path) {
   AddDetail(path);
-  FMemo.KeepResponsive();
+  memo_.KeepResponsive();
   const auto bytes = FindResource(type, name);
   Assert(bytes.has_value(), "Missing resource " + name, kUnit);
-  if (FMayWrite(path)) {
-    if (!FSystem.WriteExecutable(path, *bytes)) Fail("errFileCopy");
-    FInstalledKB += Kibibytes(bytes->size());
-  } else if (FSystem.Exists(path)) {
-    FInstalledKB += Kibibytes(FSystem.FileSize(path));
+  if (mayWrite_(path)) {
+    if (!system_.WriteExecutable(path, *bytes)) Fail("errFileCopy");
+    installedKB_ += Kibibytes(bytes->size());
+  } else if (system_.Exists(path)) {
+    installedKB_ += Kibibytes(system_.FileSize(path));
   }
-  if (!FSystem.Exists(path)) Fail("errFileCopy");
+  if (!system_.Exists(path)) Fail("errFileCopy");
 }
 
 void TInstallRun::StepRegister() {
-  const std::string& folder = FChoices.InstallDir;
+  const std::string& folder = choices_.InstallDir;
   const std::vector<TUninstallValue> entry = {
       {"DisplayName", ProductIdentifier},
       {"UninstallString", folder + "uninst"},
@@ -146,57 +146,57 @@ void TInstallRun::StepRegister() {
       {"DisplayVersion", GetProductVersion(ExecutablePath())},
       {"NoModify", 1},
       {"NoRepair", 1},
-      {"Publisher", std::string(FTexts.Publisher)},
-      {"UrlInfoAbout", std::string(FTexts.HomePage)},
-      {"UrlUpdateInfo", std::string(FTexts.ProductPage)},
-      {"HelpLink", std::string(FTexts.HelpPage)},
-      {"InstallLang", FChoices.Language},
-      {"EstimatedSize", FInstalledKB}};
-  if (!FSystem.WriteUninstallEntry(entry)) Fail("errOpenRegistryKey");
+      {"Publisher", std::string(texts_.Publisher)},
+      {"UrlInfoAbout", std::string(texts_.HomePage)},
+      {"UrlUpdateInfo", std::string(texts_.ProductPage)},
+      {"HelpLink", std::string(texts_.HelpPage)},
+      {"InstallLang", choices_.Language},
+      {"EstimatedSize", installedKB_}};
+  if (!system_.WriteUninstallEntry(entry)) Fail("errOpenRegistryKey");
 }
 
 void TInstallRun::StepCreateConfig() {
-  const std::string config = FChoices.InstallDir + "book.cfg";
+  const std::string config = choices_.InstallDir + "book.cfg";
   AddDetail(config);
-  FMemo.KeepResponsive();
-  if (FMayWrite(config)) FSystem.WriteLanguageConfig(config, FChoices.ConfigLanguage);
-  if (!FSystem.Exists(config)) Fail("errCreateCfgFile");
+  memo_.KeepResponsive();
+  if (mayWrite_(config)) system_.WriteLanguageConfig(config, choices_.ConfigLanguage);
+  if (!system_.Exists(config)) Fail("errCreateCfgFile");
 }
 
 void TInstallRun::WriteMenuLink(const std::string& group, const std::string& target,
                                 std::string_view name, std::string_view description) {
   const std::string path = group + LinkFileName(std::string(name));
   AddDetail(path);
-  if (FMayWrite(path) && !FSystem.CreateLink(target, name, description, group))
+  if (mayWrite_(path) && !system_.CreateLink(target, name, description, group))
     Fail("errCreateMenuLnk");
 }
 
 void TInstallRun::StepMenuGroup() {
   std::string group;
-  if (!FSystem.CreateProgramGroup(group)) {
+  if (!system_.CreateProgramGroup(group)) {
     AddDetail(group);
     Fail("errCreateMenuGroup");
   }
-  WriteMenuLink(group, FChoices.InstallDir + "book", ShortcutNames[FChoices.Language],
-                FTexts.ProgramDescription);
-  WriteMenuLink(group, FChoices.InstallDir + "uninst", UninstallShortcutNames[FChoices.Language],
-                FTexts.UninstallDescription);
+  WriteMenuLink(group, choices_.InstallDir + "book", ShortcutNames[choices_.Language],
+                texts_.ProgramDescription);
+  WriteMenuLink(group, choices_.InstallDir + "uninst", UninstallShortcutNames[choices_.Language],
+                texts_.UninstallDescription);
 }
 
 void TInstallRun::StepDesktopLink() {
-  const std::string_view name = ShortcutNames[FChoices.Language];
-  const std::string path = FSystem.DesktopFolder() + LinkFileName(std::string(name));
+  const std::string_view name = ShortcutNames[choices_.Language];
+  const std::string path = system_.DesktopFolder() + LinkFileName(std::string(name));
   AddDetail(path);
-  if (FMayWrite(path) &&
-      !FSystem.CreateDesktopLink(FChoices.InstallDir + "book", name, FTexts.ProgramDescription))
+  if (mayWrite_(path) &&
+      !system_.CreateDesktopLink(choices_.InstallDir + "book", name, texts_.ProgramDescription))
     Fail("errCreateDesktopLnk");
 }
 
 void TInstallRun::StepQuickLaunchLink() {
-  const std::string_view name = ShortcutNames[FChoices.Language];
-  const std::string path = FSystem.QuickLaunchFolder() + LinkFileName(std::string(name));
+  const std::string_view name = ShortcutNames[choices_.Language];
+  const std::string path = system_.QuickLaunchFolder() + LinkFileName(std::string(name));
   AddDetail(path);
-  if (FMayWrite(path) && !FSystem.CreateQuickLaunchLink(FChoices.InstallDir + "book", name))
+  if (mayWrite_(path) && !system_.CreateQuickLaunchLink(choices_.InstallDir + "book", name))
     Fail("errCreateQuickLaunchLnk");
 }
 

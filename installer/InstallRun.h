@@ -60,7 +60,7 @@ public:
   // Runs the steps in order; false when one failed (its lines say which and why).
   bool RunInstallation();
   // Kibibytes of program files written or kept, each file rounded down.
-  std::int32_t InstalledKB() const { return FInstalledKB; }
+  std::int32_t InstalledKB() const { return installedKB_; }
 
 private:
   void RunStep(std::string_view text, bool enabled, void (TInstallRun::*step)());
@@ -79,12 +79,12 @@ private:
   void WriteMenuLink(const std::string& group, const std::string& target, std::string_view name,
                      std::string_view description);
 
-  const TInstallChoices FChoices;
-  const TSetupText& FTexts;
-  TInstallMemo& FMemo;
-  TInstallSystem& FSystem;
-  TMayWrite FMayWrite;
-  std::int32_t FInstalledKB = 0;
+  const TInstallChoices choices_;
+  const TSetupText& texts_;
+  TInstallMemo& memo_;
+  TInstallSystem& system_;
+  TMayWrite mayWrite_;
+  std::int32_t installedKB_ = 0;
 };
 
 }  // namespace Setup

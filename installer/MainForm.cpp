@@ -84,8 +84,8 @@ TMainFormSetup::TMainFormSetup() : QWidget(nullptr, Qt::Window | Qt::MSWindowsFi
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   CentreOnScreen(*this);
   CreateControls();
-  FInstalledKB = 0;
-  FPage = 0;
+  installedKB_ = 0;
+  page_ = 0;
   ReplaceCheckBoxes();
   ComboBoxLang->addItems({QStringLiteral("English"), QStringLiteral("Русский"),
                           QStringLiteral("Українська")});
@@ -151,9 +151,9 @@ void TMainFormSetup::ReplaceCheckBoxes() {
 }
 
 void TMainFormSetup::ApplyLanguage(int position) {
-  FSetupLang = SetupLangMap[position >= 0 && position < 3 ? position : 0];
-  FSetupTexts = &SetupTextOf(FSetupLang);
-  const TSetupText& t = *FSetupTexts;
+  setupLang_ = SetupLangMap[position >= 0 && position < 3 ? position : 0];
+  setupTexts_ = &SetupTextOf(setupLang_);
+  const TSetupText& t = *setupTexts_;
   setWindowTitle(Q(t.Caption));
   LbVersion->setText(Q(t.Version) + " " + Q(GetProductVersion(ExecutablePath())));
   LbDescript->setText(Q(t.Description));
@@ -200,23 +200,23 @@ void TMainFormSetup::ShowLanguagePage() {
   ShowOnly({LbLang, ComboBoxLang});
   MoveTo(LbLang, 120);
   MoveTo(ComboBoxLang, 135);
-  LbComplete->setText(Q(FSetupTexts->NextHint));
-  BtnNext->setText(Q(FSetupTexts->Next));
+  LbComplete->setText(Q(setupTexts_->NextHint));
+  BtnNext->setText(Q(setupTexts_->Next));
   BtnNext->show();
-  BtnCancel->setText(Q(FSetupTexts->Cancel));
+  BtnCancel->setText(Q(setupTexts_->Cancel));
   BtnBack->hide();
   ComboBoxLang->setEnabled(true);
-  FPage = 1;
+  page_ = 1;
 }
 
 void TMainFormSetup::ShowAgreementPage() {
   ShowOnly({LbLicense, MemoLicense});
   MoveTo(LbLicense, 90);
   MemoLicense->setGeometry(kColumn, 105, kColumnWidth, 190);
-  LbComplete->setText(Q(FSetupTexts->AgreeHint));
-  BtnNext->setText(Q(FSetupTexts->Agree));
+  LbComplete->setText(Q(setupTexts_->AgreeHint));
+  BtnNext->setText(Q(setupTexts_->Agree));
   BtnBack->show();
-  FPage = 2;
+  page_ = 2;
 }
 
 void TMainFormSetup::ShowFolderPage() {
@@ -228,45 +228,45 @@ void TMainFormSetup::ShowFolderPage() {
   MoveTo(CbDesktop, 205);
   CbQuick->setGeometry(CbDesktop->x(), 230, kColumnWidth, CbQuick->height());
   LbComplete->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  LbComplete->setText(Q(FSetupTexts->NextHint));
-  BtnNext->setText(Q(FSetupTexts->Next));
-  BtnCancel->setText(Q(FSetupTexts->Cancel));
-  FPage = 3;
+  LbComplete->setText(Q(setupTexts_->NextHint));
+  BtnNext->setText(Q(setupTexts_->Next));
+  BtnCancel->setText(Q(setupTexts_->Cancel));
+  page_ = 3;
 }
 
 void TMainFormSetup::ShowSummaryPage() {
   ShowOnly({LbProgress, MemoProgress, CbExec});
-  LbProgress->setText(Q(FSetupTexts->Preferences));
+  LbProgress->setText(Q(setupTexts_->Preferences));
   MoveTo(LbProgress, 90);
   MemoProgress->setGeometry(kColumn, 105, kColumnWidth, 170);
-  LbComplete->setText(Q(FSetupTexts->InstallHint));
+  LbComplete->setText(Q(setupTexts_->InstallHint));
   MoveTo(CbExec, 280);
-  BtnNext->setText(Q(FSetupTexts->Install));
-  FPage = 4;
+  BtnNext->setText(Q(setupTexts_->Install));
+  page_ = 4;
   FillSummary();
 }
 
 void TMainFormSetup::ResolveInstallDir() {
   const std::string typed = TrimBlanks(EditPath->text().toStdString());
   if (typed.empty()) {
-    FInstallDir = ExecutableFolder();
+    installDir_ = ExecutableFolder();
     return;
   }
   std::error_code error;
   std::string absolute = fs::absolute(typed, error).lexically_normal().string();
   if (error) absolute = typed;
   if (absolute.back() != '/') absolute += '/';
-  FInstallDir = absolute;
+  installDir_ = absolute;
 }
 
 void TMainFormSetup::FillSummary() {
-  FLines.clear();
-  const TSetupText& t = *FSetupTexts;
+  lines_.clear();
+  const TSetupText& t = *setupTexts_;
   AppendLine(Q(t.InstallLanguage));
   AppendLine("    " + ComboBoxLang->currentText());
   ResolveInstallDir();
   AppendLine(Q(t.InstallFolder));
-  AppendLine("    \"" + Q(FInstallDir) + "\"");
+  AppendLine("    \"" + Q(installDir_) + "\"");
   for (QCheckBox* box : {CbMenu, CbDesktop, CbQuick}) {
     AppendLine(box->text());
     AppendLine("    " + Q(box->isChecked() ? t.Yes : t.No));
@@ -275,7 +275,7 @@ void TMainFormSetup::FillSummary() {
 }
 
 void TMainFormSetup::BtnNextClick() {
-  switch (FPage) {
+  switch (page_) {
     case 1: ShowAgreementPage(); break;
     case 2: ShowFolderPage(); break;
     case 3: ShowSummaryPage(); break;
@@ -285,7 +285,7 @@ void TMainFormSetup::BtnNextClick() {
 }
 
 void TMainFormSetup::BtnBackClick() {
-  switch (FPage) {
+  switch (page_) {
     case 2: ShowLanguagePage(); break;
     case 3: ShowAgreementPage(); break;
     case 4: ShowFolderPage(); break;
@@ -304,30 +304,30 @@ void TMainFormSetup::BtnBrowseClick() {
       QString::fromStdString(start.substr(start.size() - tail.size() - 1))
               .compare(QString::fromStdString("/" + tail), Qt::CaseInsensitive) == 0)
     start.erase(start.size() - tail.size());
-  if (SelectDirWithName(ProductIdentifier, start, std::string(FSetupTexts->BrowseFolders),
-                        LbPath->text().toStdString(), "OK", std::string(FSetupTexts->Cancel),
+  if (SelectDirWithName(ProductIdentifier, start, std::string(setupTexts_->BrowseFolders),
+                        LbPath->text().toStdString(), "OK", std::string(setupTexts_->Cancel),
                         this))
     EditPath->setText(Q(start));
 }
 
 void TMainFormSetup::ShowSuccess() {
-  LbComplete->setText(Q(FSetupTexts->Success));
-  BtnCancel->setText(Q(FSetupTexts->Exit));
+  LbComplete->setText(Q(setupTexts_->Success));
+  BtnCancel->setText(Q(setupTexts_->Exit));
   BtnNext->hide();
   BtnBack->hide();
   Installed = true;
 }
 
 void TMainFormSetup::ShowFailure() {
-  LbComplete->setText(Q(FSetupTexts->Failure));
-  BtnCancel->setText(Q(FSetupTexts->Exit));
+  LbComplete->setText(Q(setupTexts_->Failure));
+  BtnCancel->setText(Q(setupTexts_->Exit));
   BtnNext->show();
   BtnBack->show();
 }
 
 void TMainFormSetup::closeEvent(QCloseEvent* event) {
   Installed = Installed && CbExec->isChecked();
-  if (Installed) LaunchPath = FInstallDir + "book";
+  if (Installed) LaunchPath = installDir_ + "book";
   QWidget::closeEvent(event);
 }
 
@@ -345,15 +345,15 @@ void TMainFormSetup::changeEvent(QEvent* event) {
 
 // ---- the installation run ----
 
-QStringList TMainFormSetup::ProgressLines() const { return FLines; }
+QStringList TMainFormSetup::ProgressLines() const { return lines_; }
 
 void TMainFormSetup::AppendLine(const QString& line) {
-  FLines.append(line);
-  ShowLinesFrom(FLines.size() - 1);
+  lines_.append(line);
+  ShowLinesFrom(lines_.size() - 1);
 }
 
 void TMainFormSetup::ShowLinesFrom(qsizetype line) {
-  MemoProgress->setPlainText(FLines.join('\n'));
+  MemoProgress->setPlainText(lines_.join('\n'));
   // Without wrapping the memo scrolls by whole lines: a value is the first line in view.
   QScrollBar& scroll = *MemoProgress->verticalScrollBar();
   scroll.setValue(static_cast<int>(std::min<qsizetype>(scroll.maximum(), line)));
@@ -363,11 +363,11 @@ void TMainFormSetup::AddLine(const std::string& line) { AppendLine(Q(line)); }
 
 void TMainFormSetup::ReplaceLine(std::size_t line, const std::string& text) {
   const auto index = static_cast<qsizetype>(line);
-  FLines[index] = Q(text);
+  lines_[index] = Q(text);
   ShowLinesFrom(index);
 }
 
-std::size_t TMainFormSetup::LineCount() const { return static_cast<std::size_t>(FLines.size()); }
+std::size_t TMainFormSetup::LineCount() const { return static_cast<std::size_t>(lines_.size()); }
 
 void TMainFormSetup::KeepResponsive() { QCoreApplication::processEvents(); }
 
@@ -377,7 +377,7 @@ TConfirmForm& TMainFormSetup::Confirm() {
 }
 
 void TMainFormSetup::RunInstallation() {
-  const TSetupText& t = *FSetupTexts;
+  const TSetupText& t = *setupTexts_;
   LbProgress->setText(Q(t.InstallStatus));
   LbComplete->setText(Q(t.Installing));
   LbComplete->setAlignment(Qt::AlignCenter);
@@ -387,8 +387,8 @@ void TMainFormSetup::RunInstallation() {
   FillSummary();
   TConfirmForm& confirm = Confirm();
   confirm.ResetGroupMode();
-  const TInstallChoices choices{FInstallDir,
-                                FSetupLang,
+  const TInstallChoices choices{installDir_,
+                                setupLang_,
                                 SetupLangMap[std::max(0, ComboBoxLang->currentIndex())],
                                 CbMenu->isChecked(),
                                 CbDesktop->isChecked(),
@@ -396,9 +396,9 @@ void TMainFormSetup::RunInstallation() {
   TDesktopInstallSystem system;
   TInstallRun run(choices, *this, system,
                   [&confirm](const std::string& path) { return confirm.MayWrite(path); });
-  FInstalledKB = 0;
+  installedKB_ = 0;
   const bool succeeded = run.RunInstallation();
-  FInstalledKB = run.InstalledKB();
+  installedKB_ = run.InstalledKB();
   if (succeeded) ShowSuccess();
   else ShowFailure();
 }

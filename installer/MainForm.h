@@ -68,11 +68,11 @@ public:
   void BtnCancelClick();
   void BtnBrowseClick();
 
-  int Page() const { return FPage; }
-  int SetupLang() const { return FSetupLang; }
-  const TSetupText& SetupTexts() const { return *FSetupTexts; }
-  const std::string& InstallDir() const { return FInstallDir; }
-  std::int32_t InstalledKB() const { return FInstalledKB; }
+  int Page() const { return page_; }
+  int SetupLang() const { return setupLang_; }
+  const TSetupText& SetupTexts() const { return *setupTexts_; }
+  const std::string& InstallDir() const { return installDir_; }
+  std::int32_t InstalledKB() const { return installedKB_; }
   // The memo's lines, as a test reads them.
   QStringList ProgressLines() const;
 
@@ -119,12 +119,12 @@ private:
   std::size_t LineCount() const override;
   void KeepResponsive() override;
 
-  int FPage = 0;
-  int FSetupLang = 2;
-  const TSetupText* FSetupTexts = nullptr;
-  std::string FInstallDir;
-  std::int32_t FInstalledKB = 0;
-  QStringList FLines;
+  int page_ = 0;
+  int setupLang_ = 2;
+  const TSetupText* setupTexts_ = nullptr;
+  std::string installDir_;
+  std::int32_t installedKB_ = 0;
+  QStringList lines_;
 };
 
 }  // namespace Setup

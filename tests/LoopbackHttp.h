@@ -26,12 +26,12 @@ public:
 
   // The response's status line and body.
   explicit TLoopbackHttp(QByteArray body, QByteArray status = "200 OK")
-      : FAnswer(TAnswer::Fixed), FBody(std::move(body)), FStatus(std::move(status)) {
+      : answer_(TAnswer::Fixed), body_(std::move(body)), status_(std::move(status)) {
     Start();
   }
   // A redirect to location (Redirect, EndlessRedirect), or one of the answers without text.
   explicit TLoopbackHttp(TAnswer answer, const std::string& location = {})
-      : FAnswer(answer), FLocation(QByteArray::fromStdString(location)) {
+      : answer_(answer), location_(QByteArray::fromStdString(location)) {
     Start();
   }
 
@@ -63,16 +63,16 @@ private:
   }
 
   void Read(QTcpSocket* socket) {
-    FRequest += socket->readAll();
-    if (!FRequest.contains("\r\n\r\n")) return;
-    Targets << QString::fromLatin1(FRequest.split(' ').value(1));
-    FRequest.clear();
-    switch (FAnswer) {
+    request_ += socket->readAll();
+    if (!request_.contains("\r\n\r\n")) return;
+    Targets << QString::fromLatin1(request_.split(' ').value(1));
+    request_.clear();
+    switch (answer_) {
       case TAnswer::Fixed:
-        Respond(socket, FStatus, "Content-Length: " + QByteArray::number(FBody.size()), FBody);
+        Respond(socket, status_, "Content-Length: " + QByteArray::number(body_.size()), body_);
         break;
       case TAnswer::Redirect:
-        Respond(socket, "302 Found", "Location: " + FLocation + "\r\nContent-Length: 0", "");
+        Respond(socket, "302 Found", "Location: " + location_ + "\r\nContent-Length: 0", "");
         break;
       case TAnswer::Silence:
         break;
@@ -80,7 +80,7 @@ private:
         StartEndlessBody(socket, "200 OK\r\n");
         break;
       case TAnswer::EndlessRedirect:
-        StartEndlessBody(socket, "302 Found\r\nLocation: " + FLocation + "\r\n");
+        StartEndlessBody(socket, "302 Found\r\nLocation: " + location_ + "\r\n");
         break;
       case TAnswer::Trickle:
         StartTrickle(socket);
@@ -119,9 +119,9 @@ private:
     ChunkBytesSent += kChunksPerWrite;
   }
 
-  TAnswer FAnswer;
-  QByteArray FBody;
-  QByteArray FStatus;
-  QByteArray FLocation;
-  QByteArray FRequest;
+  TAnswer answer_;
+  QByteArray body_;
+  QByteArray status_;
+  QByteArray location_;
+  QByteArray request_;
 };

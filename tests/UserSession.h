@@ -12,12 +12,11 @@
 #include <utility>
 #include <vector>
 
+#include "tests/TempFolder.h"
+
 class TUserSession {
 public:
   TUserSession() {
-    // Socket addresses are short, so the folder stays directly under /tmp.
-    std::string pattern = "/tmp/vmk-XXXXXX";
-    if (::mkdtemp(pattern.data()) != nullptr) Root = pattern;
     std::filesystem::create_directories(Root / "home");
     std::filesystem::create_directories(Root / "run");
     std::filesystem::permissions(Root / "run", std::filesystem::perms::owner_all);
@@ -27,25 +26,29 @@ public:
   }
   ~TUserSession() {
     // Newest first, so a variable set twice gets back the value it had before the session.
-    for (auto entry = Saved.rbegin(); entry != Saved.rend(); ++entry) {
+    for (auto entry = saved_.rbegin(); entry != saved_.rend(); ++entry) {
       const auto& [name, value] = *entry;
       if (value) ::setenv(name.c_str(), value->c_str(), 1);
       else ::unsetenv(name.c_str());
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(Root, ignored);
   }
   TUserSession(const TUserSession&) = delete;
   TUserSession& operator=(const TUserSession&) = delete;
 
   void Set(const std::string& name, const std::string& value) {
     const char* old = ::getenv(name.c_str());
-    Saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+    saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
     ::setenv(name.c_str(), value.c_str(), 1);
   }
 
-  std::filesystem::path Root;
+private:
+  // Socket addresses are short, so the folder stays directly under /tmp. Declared first, so
+  // that it goes after the variables are restored.
+  TTempFolder root_{"vmk", "/tmp"};
+
+public:
+  std::filesystem::path Root = root_.Path();
 
 private:
-  std::vector<std::pair<std::string, std::optional<std::string>>> Saved;
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };

@@ -14,8 +14,8 @@ public:
   explicit TXvfb(const char* screen = "320x240x24") {
     int fds[2];
     if (pipe(fds) != 0) return;
-    Pid_ = fork();
-    if (Pid_ == 0) {
+    pid_ = fork();
+    if (pid_ == 0) {
       close(fds[0]);
       const std::string fd = std::to_string(fds[1]);
       // -noreset: by default the server starts afresh whenever its last client leaves, which
@@ -25,19 +25,19 @@ public:
       _exit(127);
     }
     close(fds[1]);
-    Display_ = ReadDisplay(fds[0]);
+    display_ = ReadDisplay(fds[0]);
     close(fds[0]);
   }
   ~TXvfb() {
-    if (Pid_ <= 0) return;
-    kill(Pid_, SIGTERM);
-    waitpid(Pid_, nullptr, 0);
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
   }
   TXvfb(const TXvfb&) = delete;
   TXvfb& operator=(const TXvfb&) = delete;
 
   // ":N", or empty when the server did not come up.
-  const std::string& Display() const { return Display_; }
+  const std::string& Display() const { return display_; }
 
 private:
   static std::string ReadDisplay(int fd) {
@@ -48,6 +48,6 @@ private:
     return number.empty() || c != '\n' ? std::string() : ":" + number;
   }
 
-  pid_t Pid_ = -1;
-  std::string Display_;
+  pid_t pid_ = -1;
+  std::string display_;
 };

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+namespace Uninst {
+
 bool DeleteOnExit = false;
 
 void DeleteSelf(const std::string& executable) {
@@ -11,3 +13,5 @@ void DeleteSelf(const std::string& executable) {
   // remove() refuses a folder that is not empty, which is what keeps the user's data.
   std::filesystem::remove(std::filesystem::path(executable).parent_path(), error);
 }
+
+}  // namespace Uninst

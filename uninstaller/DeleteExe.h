@@ -7,8 +7,12 @@
 
 #include <string>
 
+namespace Uninst {
+
 // Set by a successful run; read at the program's end.
 extern bool DeleteOnExit;
 
 // Deletes executable, then its folder when that is empty. Failures are not reported.
 void DeleteSelf(const std::string& executable);
+
+}  // namespace Uninst

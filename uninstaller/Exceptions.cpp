@@ -12,16 +12,16 @@ std::string UninstFailureReport(const std::exception* failure, const void* recei
 }
 
 TExceptHandler::TExceptHandler(TFailureApplication& application, TMainUninstForm& form)
-    : FApplication(application), FForm(form) {
-  FApplication.SetFailureHandler([this](const std::exception* failure, const void* receiver) {
+    : application_(application), form_(form) {
+  application_.SetFailureHandler([this](const std::exception* failure, const void* receiver) {
     ApplicationException(failure, receiver);
   });
 }
 
-TExceptHandler::~TExceptHandler() { FApplication.SetFailureHandler({}); }
+TExceptHandler::~TExceptHandler() { application_.SetFailureHandler({}); }
 
 void TExceptHandler::ApplicationException(const std::exception* failure, const void* receiver) {
-  FForm.ShowFailureText(UninstFailureReport(failure, receiver));
+  form_.ShowFailureText(UninstFailureReport(failure, receiver));
 }
 
 }  // namespace Uninst

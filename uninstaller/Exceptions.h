@@ -5,17 +5,15 @@
 // which shows them in the window's error list as a finished run with errors would: the
 // failure's message and a line break, then, for a failure object, its type name, " :" and
 // eight hexadecimal digits (the address of the object whose event raised it).
-//
-// The installer has a handler of the same name; this one lives in the namespace Uninst so that
-// a program holding both (the tests) keeps them apart.
 
 #include <exception>
 #include <string>
 
 class TFailureApplication;
-class TMainUninstForm;
 
 namespace Uninst {
+
+class TMainUninstForm;
 
 std::string UninstFailureReport(const std::exception* failure, const void* receiver);
 
@@ -29,8 +27,8 @@ public:
   void ApplicationException(const std::exception* failure, const void* receiver);
 
 private:
-  TFailureApplication& FApplication;
-  TMainUninstForm& FForm;
+  TFailureApplication& application_;
+  TMainUninstForm& form_;
 };
 
 }  // namespace Uninst

@@ -30,6 +30,8 @@
 #include "uninstaller/DeleteExe.h"
 #include "uninstaller/Recycle.h"
 
+namespace Uninst {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -63,29 +65,29 @@ void FreeUninstGradient() { TheGradient.reset(); }
 TMainUninstForm::TMainUninstForm(const std::string& uninstDir)
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) {
-  FUninstDir = fs::absolute(uninstDir).lexically_normal().string();
-  if (FUninstDir.back() != '/') FUninstDir += '/';
+  uninstDir_ = fs::absolute(uninstDir).lexically_normal().string();
+  if (uninstDir_.back() != '/') uninstDir_ += '/';
   CreateControls();
   LbProgress->hide();
-  LbFolder->setText(EllipsisPath(Q(FUninstDir), LbFolder->fontMetrics(), LbFolder->width()));
+  LbFolder->setText(EllipsisPath(Q(uninstDir_), LbFolder->fontMetrics(), LbFolder->width()));
 
   TUserRegistry registry;
   if (registry.OpenKey(UninstallKey, false)) {
     // A value outside the three languages gives English, also for the launchers' names.
     const int language = registry.ReadInteger("InstallLang").value_or(LangEnglish);
-    FUninstLang = language >= 0 && language < LanguageCount ? language : LangEnglish;
-    ApplyUninstLanguage(FUninstLang);
+    uninstLang_ = language >= 0 && language < LanguageCount ? language : LangEnglish;
+    ApplyUninstLanguage(uninstLang_);
     return;
   }
   // Nothing to uninstall: say so in the language the program last spoke here.
   BtnDelete->hide();
   CbDeleteData->hide();
-  FUninstLang = LanguageFromConfig();
-  ApplyUninstLanguage(FUninstLang);
-  LbDescription->setText(Q(FTexts->CantUninstall));
-  LbProgress->setText(Q(FTexts->NoEntry));
+  uninstLang_ = LanguageFromConfig();
+  ApplyUninstLanguage(uninstLang_);
+  LbDescription->setText(Q(texts_->CantUninstall));
+  LbProgress->setText(Q(texts_->NoEntry));
   LbProgress->show();
-  BtnCancel->setText(Q(FTexts->Exit));
+  BtnCancel->setText(Q(texts_->Exit));
 }
 
 TMainUninstForm::~TMainUninstForm() = default;
@@ -125,7 +127,7 @@ void TMainUninstForm::CreateControls() {
 }
 
 int TMainUninstForm::LanguageFromConfig() const {
-  const std::string path = FUninstDir + "book.cfg";
+  const std::string path = uninstDir_ + "book.cfg";
   if (!Exists(path)) return LangEnglish;
   try {
     TCfgOptions options(path, TOpenRetries{1, {}});
@@ -139,13 +141,13 @@ int TMainUninstForm::LanguageFromConfig() const {
 }
 
 void TMainUninstForm::ApplyUninstLanguage(int language) {
-  FTexts = &NativeTextOf(language);
-  setWindowTitle(Q(FTexts->Caption));
-  LbDescription->setText(Q(FTexts->Question));
-  CbDeleteData->setText(Q(FTexts->DeleteData));
-  BtnDelete->setText(Q(FTexts->Remove));
-  BtnCancel->setText(Q(FTexts->Cancel));
-  QCoreApplication::setApplicationName(Q(FTexts->AppTitle));
+  texts_ = &NativeTextOf(language);
+  setWindowTitle(Q(texts_->Caption));
+  LbDescription->setText(Q(texts_->Question));
+  CbDeleteData->setText(Q(texts_->DeleteData));
+  BtnDelete->setText(Q(texts_->Remove));
+  BtnCancel->setText(Q(texts_->Cancel));
+  QCoreApplication::setApplicationName(Q(texts_->AppTitle));
 }
 
 // ---- the run ----
@@ -154,7 +156,7 @@ void TMainUninstForm::BtnDeleteClick() {
   LbProgress->clear();
   LbProgress->show();
   const bool withData = CbDeleteData->isChecked();
-  const TNativeText& t = *FTexts;
+  const TNativeText& t = *texts_;
   RunUninstallStep(t.ClosingProgram, true, &TMainUninstForm::StepCloseProgram);
   RunUninstallStep(t.RemovingDesktop, true, &TMainUninstForm::StepDesktopLink);
   RunUninstallStep(t.RemovingQuick, true, &TMainUninstForm::StepQuickLaunchLink);
@@ -163,9 +165,9 @@ void TMainUninstForm::BtnDeleteClick() {
   RunUninstallStep(t.RemovingExchange, withData, &TMainUninstForm::StepExchangeFolders);
   RunUninstallStep(t.RemovingFiles, true, &TMainUninstForm::StepProgramFiles);
   // Once anything failed the program stays registered, so that it can be uninstalled again.
-  RunUninstallStep(t.RemovingEntry, FErrorText.empty(), &TMainUninstForm::StepUninstallEntry);
-  RunUninstallStep(t.RemovingEntry, FErrorText.empty(), &TMainUninstForm::StepAutoStart);
-  if (!FErrorText.empty()) {
+  RunUninstallStep(t.RemovingEntry, errorText_.empty(), &TMainUninstForm::StepUninstallEntry);
+  RunUninstallStep(t.RemovingEntry, errorText_.empty(), &TMainUninstForm::StepAutoStart);
+  if (!errorText_.empty()) {
     ShowErrors();
     return;
   }
@@ -186,36 +188,36 @@ void TMainUninstForm::ShowErrors() {
   BtnDelete->hide();
   CbDeleteData->hide();
   LbProgress->hide();
-  BtnCancel->setText(Q(FTexts->Exit));
-  LbFolder->setText(Q(FTexts->NotComplete));
-  MemoErrors->setPlainText(QString::fromStdString(FErrorText));
+  BtnCancel->setText(Q(texts_->Exit));
+  LbFolder->setText(Q(texts_->NotComplete));
+  MemoErrors->setPlainText(QString::fromStdString(errorText_));
   MemoErrors->show();
 }
 
 void TMainUninstForm::ShowFailureText(const std::string& text) {
-  FErrorText = text;
+  errorText_ = text;
   ShowErrors();
 }
 
 void TMainUninstForm::Note(std::string_view what, const std::string& path) {
-  FErrorText += std::string(what) + "\n  " + path + "\n";
+  errorText_ += std::string(what) + "\n  " + path + "\n";
 }
 
 void TMainUninstForm::DeleteFileNoted(const std::string& path) {
   std::error_code error;
-  if (Exists(path) && !fs::remove(path, error)) Note(FTexts->CantRemoveFile, path);
+  if (Exists(path) && !fs::remove(path, error)) Note(texts_->CantRemoveFile, path);
 }
 
 void TMainUninstForm::RecycleFileNoted(const std::string& path) {
-  if (Exists(path) && !RecycleFile(path)) Note(FTexts->CantRemoveFile, path);
+  if (Exists(path) && !RecycleFile(path)) Note(texts_->CantRemoveFile, path);
 }
 
 void TMainUninstForm::RecycleDirNoted(const std::string& path) {
-  if (Exists(path) && !RecycleDir(path)) Note(FTexts->CantRemoveFolder, path);
+  if (Exists(path) && !RecycleDir(path)) Note(texts_->CantRemoveFolder, path);
 }
 
 void TMainUninstForm::StepCloseProgram() {
-  const std::string program = ResolvedProgramPath(FUninstDir + "book");
+  const std::string program = ResolvedProgramPath(uninstDir_ + "book");
   AskCopyToQuit(ProductIdentifier, program);
   QCoreApplication::processEvents();
   Pause(50);
@@ -223,55 +225,55 @@ void TMainUninstForm::StepCloseProgram() {
     QCoreApplication::processEvents();
     Pause(100);
   }
-  if (IsCopyRunning(ProductIdentifier, program)) FErrorText += std::string(FTexts->CantClose) + "\n";
+  if (IsCopyRunning(ProductIdentifier, program)) errorText_ += std::string(texts_->CantClose) + "\n";
 }
 
 void TMainUninstForm::StepDesktopLink() {
-  DeleteFileNoted(GetDesktopFolder(false) + LinkFileName(std::string(ShortcutNames[FUninstLang])));
+  DeleteFileNoted(GetDesktopFolder(false) + LinkFileName(std::string(ShortcutNames[uninstLang_])));
 }
 
 void TMainUninstForm::StepQuickLaunchLink() {
   DeleteFileNoted(GetQuickLaunchFolder(false) +
-                  LinkFileName(std::string(ShortcutNames[FUninstLang])));
+                  LinkFileName(std::string(ShortcutNames[uninstLang_])));
 }
 
 void TMainUninstForm::StepMenuGroup() {
   const std::string programs = GetProgramsFolder(false);
   if (programs.empty()) return;
   const std::string group = programs + ProductIdentifier + "/";
-  DeleteFileNoted(group + LinkFileName(std::string(ShortcutNames[FUninstLang])));
-  DeleteFileNoted(group + LinkFileName(std::string(UninstallShortcutNames[FUninstLang])));
+  DeleteFileNoted(group + LinkFileName(std::string(ShortcutNames[uninstLang_])));
+  DeleteFileNoted(group + LinkFileName(std::string(UninstallShortcutNames[uninstLang_])));
   std::error_code error;
-  if (Exists(group) && !fs::remove(group, error)) Note(FTexts->CantRemoveFolder, group);
+  if (Exists(group) && !fs::remove(group, error)) Note(texts_->CantRemoveFolder, group);
 }
 
 void TMainUninstForm::StepContactsData() {
-  RecycleFileNoted(FUninstDir + "book.dat");
-  RecycleDirNoted(FUninstDir + "Hist");
+  RecycleFileNoted(uninstDir_ + "book.dat");
+  RecycleDirNoted(uninstDir_ + "Hist");
 }
 
 void TMainUninstForm::StepExchangeFolders() {
-  RecycleDirNoted(FUninstDir + "Export");
-  RecycleDirNoted(FUninstDir + "Import");
+  RecycleDirNoted(uninstDir_ + "Export");
+  RecycleDirNoted(uninstDir_ + "Import");
 }
 
 void TMainUninstForm::StepProgramFiles() {
-  DeleteFileNoted(FUninstDir + "book");
-  DeleteFileNoted(FUninstDir + "book.cfg");
+  DeleteFileNoted(uninstDir_ + "book");
+  DeleteFileNoted(uninstDir_ + "book.cfg");
   const std::string icons = UserDataFolder() + "icons";
   if (!UserDataFolder().empty() && !RemoveApplicationIcons(QString::fromStdString(icons)))
-    Note(FTexts->CantRemoveFile, icons);
+    Note(texts_->CantRemoveFile, icons);
 }
 
 void TMainUninstForm::StepUninstallEntry() {
   TUserRegistry registry;
-  if (!registry.DeleteKey(UninstallKey)) Note(FTexts->CantRemoveKey, UninstallKey);
+  if (!registry.DeleteKey(UninstallKey)) Note(texts_->CantRemoveKey, UninstallKey);
 }
 
 void TMainUninstForm::StepAutoStart() {
   const std::string entry = AutoStartFolder() + ProductIdentifier + ".desktop";
   if (Exists(entry) && !DeleteAutoStartValue(ProductIdentifier))
-    Note(FTexts->CantRemoveValue, entry);
+    Note(texts_->CantRemoveValue, entry);
 }
 
 void TMainUninstForm::paintEvent(QPaintEvent* event) {
@@ -284,3 +286,5 @@ void TMainUninstForm::changeEvent(QEvent* event) {
   if (Image == nullptr || BtnCancel == nullptr) return;  // still being built
   GlassStripChanged(Gradient(), *Image, *this, *event, {BtnDelete, BtnCancel, CbDeleteData});
 }
+
+}  // namespace Uninst

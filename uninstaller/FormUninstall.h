@@ -28,6 +28,8 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
+namespace Uninst {
+
 // The painter of the window's strip, created when the uninstaller starts and freed at its end.
 void CreateUninstGradient();
 void FreeUninstGradient();
@@ -45,10 +47,10 @@ public:
   // TExceptHandler).
   void ShowFailureText(const std::string& text);
 
-  const std::string& UninstDir() const { return FUninstDir; }
-  const std::string& ErrorText() const { return FErrorText; }
-  int UninstLang() const { return FUninstLang; }
-  const TNativeText& NativeTexts() const { return *FTexts; }
+  const std::string& UninstDir() const { return uninstDir_; }
+  const std::string& ErrorText() const { return errorText_; }
+  int UninstLang() const { return uninstLang_; }
+  const TNativeText& NativeTexts() const { return *texts_; }
 
   QFrame* Bevel = nullptr;
   QPushButton* BtnDelete = nullptr;
@@ -84,8 +86,10 @@ private:
   void StepUninstallEntry();
   void StepAutoStart();
 
-  std::string FUninstDir;
-  std::string FErrorText;
-  int FUninstLang = 2;
-  const TNativeText* FTexts = &EngNativeText;
+  std::string uninstDir_;
+  std::string errorText_;
+  int uninstLang_ = 2;
+  const TNativeText* texts_ = &EngNativeText;
 };
+
+}  // namespace Uninst

@@ -1,5 +1,7 @@
 #include "uninstaller/NativeIntface.h"
 
+namespace Uninst {
+
 const TNativeText EngNativeText = {
     "Uninstall Vellumark",
     "Uninstall Vellumark",
@@ -83,3 +85,5 @@ const TNativeText& NativeTextOf(int language) {
   if (language == 1) return UkrNativeText;
   return EngNativeText;
 }
+
+}  // namespace Uninst

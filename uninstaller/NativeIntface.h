@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+namespace Uninst {
+
 struct TNativeText {
   std::string_view AppTitle;          //  0 the task-bar title
   std::string_view Caption;           //  1 window caption
@@ -39,3 +41,5 @@ extern const TNativeText RusNativeText;
 
 // The record of a language index; English for any index but 0 and 1.
 const TNativeText& NativeTextOf(int language);
+
+}  // namespace Uninst

@@ -9,5 +9,9 @@
 
 #include <string>
 
+namespace Uninst {
+
 bool RecycleFile(const std::string& path);
 bool RecycleDir(const std::string& path);
+
+}  // namespace Uninst

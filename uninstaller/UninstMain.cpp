@@ -8,6 +8,8 @@
 #include "uninstaller/Exceptions.h"
 #include "uninstaller/FormUninstall.h"
 
+namespace Uninst {
+
 int UninstMain(int argc, char** argv) {
   TFailureApplication application(argc, argv);
   SetApplicationIcon();
@@ -16,7 +18,7 @@ int UninstMain(int argc, char** argv) {
   CreateUninstGradient();
   {
     TMainUninstForm form(ExecutableFolder());
-    Uninst::TExceptHandler handler(application, form);
+    TExceptHandler handler(application, form);
     form.show();
     application.exec();
   }
@@ -25,3 +27,5 @@ int UninstMain(int argc, char** argv) {
   if (DeleteOnExit) DeleteSelf(ExecutablePath());
   return 0;
 }
+
+}  // namespace Uninst

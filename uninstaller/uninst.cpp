@@ -2,4 +2,4 @@
 
 #include "uninstaller/UninstMain.h"
 
-int main(int argc, char** argv) { return UninstMain(argc, argv); }
+int main(int argc, char** argv) { return Uninst::UninstMain(argc, argv); }

@@ -68,9 +68,9 @@ std::string TrimBlanks(const std::string& text) { return std::string(TrimmedView
 
 // ---- TIniContents ----
 
-TIniContents::TIniContents(std::string fileName) : FFileName(std::move(fileName)) {
+TIniContents::TIniContents(std::string fileName) : fileName_(std::move(fileName)) {
   std::string bytes;
-  if (!ReadWholeFile(FFileName, bytes)) return;
+  if (!ReadWholeFile(fileName_, bytes)) return;
   std::string_view text = bytes;
   if (text.starts_with(kUtf8ByteOrderMark)) {
     text.remove_prefix(kUtf8ByteOrderMark.size());
@@ -97,7 +97,7 @@ void TIniContents::Parse(std::string_view bytes) {
 void TIniContents::ParseLine(std::string_view line, TSection*& section) {
   if (line.empty() || line.front() == ';') return;
   if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
-    section = FSections.FindOrAdd(TrimmedView(line.substr(1, line.size() - 2))).first;
+    section = sections_.FindOrAdd(TrimmedView(line.substr(1, line.size() - 2))).first;
     return;
   }
   const std::size_t equals = line.find('=');
@@ -108,7 +108,7 @@ void TIniContents::ParseLine(std::string_view line, TSection*& section) {
 
 std::string TIniContents::ReadString(const std::string& section, const std::string& key,
                                      const std::string& defaultValue) const {
-  if (const TSection* found = FSections.Find(Utf8ToCp1251(section))) {
+  if (const TSection* found = sections_.Find(Utf8ToCp1251(section))) {
     if (const TEntry* entry = found->Entries.Find(Utf8ToCp1251(key))) {
       return Cp1251ToUtf8(entry->Value);
     }
@@ -122,13 +122,13 @@ void TIniContents::WriteString(const std::string& section, const std::string& ke
   std::string oneLine = Utf8ToCp1251(value);
   std::replace_if(oneLine.begin(), oneLine.end(), [](char c) { return c == '\r' || c == '\n'; },
                   ' ');
-  TSection* found = FSections.FindOrAdd(Utf8ToCp1251(section)).first;
+  TSection* found = sections_.FindOrAdd(Utf8ToCp1251(section)).first;
   found->Entries.FindOrAdd(Utf8ToCp1251(key)).first->Value = TrimmedView(oneLine);
 }
 
 std::string TIniContents::FileBytes() const {
   std::string bytes;
-  for (const TSection& section : FSections) {
+  for (const TSection& section : sections_) {
     bytes.append("[").append(section.Name).append("]\r\n");
     for (const TEntry& entry : section.Entries) {
       bytes.append(entry.Name).append("=").append(entry.Value).append("\r\n");
@@ -138,14 +138,14 @@ std::string TIniContents::FileBytes() const {
   return bytes;
 }
 
-void TIniContents::UpdateFile() const { ReplaceFile(ResolvedTarget(FFileName), FileBytes()); }
+void TIniContents::UpdateFile() const { ReplaceFile(ResolvedTarget(fileName_), FileBytes()); }
 
 // ---- TCfgOptions ----
 
 TCfgOptions::TCfgOptions(const std::string& path, TOpenRetries retries) {
   for (int attempt = 1; attempt <= retries.Attempts; ++attempt) {
     try {
-      FIni = std::make_unique<TIniContents>(path);
+      ini_ = std::make_unique<TIniContents>(path);
       return;
     } catch (const EGeneral&) {
       if (attempt < retries.Attempts) std::this_thread::sleep_for(retries.Pause);
@@ -156,20 +156,20 @@ TCfgOptions::TCfgOptions(const std::string& path, TOpenRetries retries) {
 
 TCfgOptions::~TCfgOptions() = default;
 
-void TCfgOptions::ReadParam(TParam& param) { param.Reader().Read(*FIni); }
+void TCfgOptions::ReadParam(TParam& param) { param.Reader().Read(*ini_); }
 
 void TCfgOptions::WriteParam(TParam& param) {
-  param.Reader().Write(*FIni);
-  FIni->UpdateFile();
+  param.Reader().Write(*ini_);
+  ini_->UpdateFile();
 }
 
 // ---- TParam ----
 
 TParam::TParam(TCfgOptions* owner, std::string prName, std::string scName)
-    : FOwner(owner), FPrName(std::move(prName)), FScName(std::move(scName)) {
-  Assert(FOwner != nullptr, "Not assigned owner param of constructor", kUnit);
-  Assert(!FScName.empty(), "Empty scName parameter of constructor", kUnit);
-  Assert(!FPrName.empty(), "Empty prName parameter of constructor", kUnit);
+    : owner_(owner), prName_(std::move(prName)), scName_(std::move(scName)) {
+  Assert(owner_ != nullptr, "Not assigned owner param of constructor", kUnit);
+  Assert(!scName_.empty(), "Empty scName parameter of constructor", kUnit);
+  Assert(!prName_.empty(), "Empty prName parameter of constructor", kUnit);
 }
 
 TParam::~TParam() = default;
@@ -177,7 +177,7 @@ TParam::~TParam() = default;
 void TParam::Load() {
   if (!IsEmpty()) return;
   try {
-    FOwner->ReadParam(*this);
+    owner_->ReadParam(*this);
   } catch (const std::exception&) {
     Clear();
   }
@@ -185,7 +185,7 @@ void TParam::Load() {
 
 void TParam::Save() {
   try {
-    FOwner->WriteParam(*this);
+    owner_->WriteParam(*this);
   } catch (const std::exception&) {
     Clear();
   }

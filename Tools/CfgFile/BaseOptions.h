@@ -38,7 +38,7 @@ public:
   // but cannot be read.
   explicit TIniContents(std::string fileName);
 
-  const std::string& FileName() const { return FFileName; }
+  const std::string& FileName() const { return fileName_; }
 
   // The value of (section, key), or defaultValue when the key is missing.
   std::string ReadString(const std::string& section, const std::string& key,
@@ -69,8 +69,8 @@ private:
   // The file's bytes as UpdateFile writes them.
   std::string FileBytes() const;
 
-  std::string FFileName;
-  TNamedItems<TSection> FSections;
+  std::string fileName_;
+  TNamedItems<TSection> sections_;
 };
 
 class TParam;
@@ -97,10 +97,10 @@ public:
   // of the rewrite propagates; the copy keeps the new value all the same.
   virtual void WriteParam(TParam& param);
 
-  const std::string& FileName() const { return FIni->FileName(); }
+  const std::string& FileName() const { return ini_->FileName(); }
 
 private:
-  std::unique_ptr<TIniContents> FIni;
+  std::unique_ptr<TIniContents> ini_;
 };
 
 // The link between one parameter and the store's copy: reads the parameter's value from it and
@@ -127,10 +127,10 @@ public:
   virtual bool IsEmpty() const = 0;
   virtual void Clear() = 0;
 
-  TCfgOptions* Owner() const { return FOwner; }
-  const std::string& ScName() const { return FScName; }
-  const std::string& PrName() const { return FPrName; }
-  ICfgReader& Reader() const { return *FReader; }
+  TCfgOptions* Owner() const { return owner_; }
+  const std::string& ScName() const { return scName_; }
+  const std::string& PrName() const { return prName_; }
+  ICfgReader& Reader() const { return *reader_; }
 
   // Reads the value from the store when none is cached. A failure leaves the value cleared:
   // reading settings never fails.
@@ -140,11 +140,11 @@ public:
   void Save();
 
 protected:
-  void SetReader(std::unique_ptr<ICfgReader> reader) { FReader = std::move(reader); }
+  void SetReader(std::unique_ptr<ICfgReader> reader) { reader_ = std::move(reader); }
 
 private:
-  TCfgOptions* FOwner;
-  std::string FPrName;
-  std::string FScName;
-  std::unique_ptr<ICfgReader> FReader;
+  TCfgOptions* owner_;
+  std::string prName_;
+  std::string scName_;
+  std::unique_ptr<ICfgReader> reader_;
 };

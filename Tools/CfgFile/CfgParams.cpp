@@ -39,29 +39,29 @@ std::string FormatCardinalText(std::uint32_t value) {
 
 // ---- readers ----
 
-ICfgCardinalReader::ICfgCardinalReader(TCardinalParam* parent) : FParent(parent) {
-  Assert(FParent != nullptr, "Not Assigned parent param", kUnit);
+ICfgCardinalReader::ICfgCardinalReader(TCardinalParam* parent) : parent_(parent) {
+  Assert(parent_ != nullptr, "Not Assigned parent param", kUnit);
 }
 
 void ICfgCardinalReader::Read(const TIniContents& ini) {
-  FParent->FValue =
-      ParseCardinalText(ini.ReadString(FParent->ScName(), FParent->PrName(), "0"));
+  parent_->value_ =
+      ParseCardinalText(ini.ReadString(parent_->ScName(), parent_->PrName(), "0"));
 }
 
 void ICfgCardinalReader::Write(TIniContents& ini) {
-  ini.WriteString(FParent->ScName(), FParent->PrName(), FormatCardinalText(FParent->FValue));
+  ini.WriteString(parent_->ScName(), parent_->PrName(), FormatCardinalText(parent_->value_));
 }
 
-ICfgStringReader::ICfgStringReader(TStringParam* parent) : FParent(parent) {
-  Assert(FParent != nullptr, "Not Assigned parent param", kUnit);
+ICfgStringReader::ICfgStringReader(TStringParam* parent) : parent_(parent) {
+  Assert(parent_ != nullptr, "Not Assigned parent param", kUnit);
 }
 
 void ICfgStringReader::Read(const TIniContents& ini) {
-  FParent->FValue = ini.ReadString(FParent->ScName(), FParent->PrName(), "");
+  parent_->value_ = ini.ReadString(parent_->ScName(), parent_->PrName(), "");
 }
 
 void ICfgStringReader::Write(TIniContents& ini) {
-  ini.WriteString(FParent->ScName(), FParent->PrName(), FParent->FValue);
+  ini.WriteString(parent_->ScName(), parent_->PrName(), parent_->value_);
 }
 
 // ---- parameters ----
@@ -73,11 +73,11 @@ TCardinalParam::TCardinalParam(TCfgOptions* owner, std::string prName, std::stri
 
 std::uint32_t TCardinalParam::Value() {
   Load();
-  return FValue;
+  return value_;
 }
 
 void TCardinalParam::SetValue(std::uint32_t value) {
-  FValue = value;
+  value_ = value;
   Save();
 }
 
@@ -88,10 +88,10 @@ TStringParam::TStringParam(TCfgOptions* owner, std::string prName, std::string s
 
 std::string TStringParam::Value() {
   Load();
-  return FValue;
+  return value_;
 }
 
 void TStringParam::SetValue(const std::string& value) {
-  FValue = value;
+  value_ = value;
   Save();
 }

@@ -27,7 +27,7 @@ public:
   void Write(TIniContents& ini) override;
 
 private:
-  TCardinalParam* FParent;
+  TCardinalParam* parent_;
 };
 
 class ICfgStringReader : public ICfgReader {
@@ -38,37 +38,37 @@ public:
   void Write(TIniContents& ini) override;
 
 private:
-  TStringParam* FParent;
+  TStringParam* parent_;
 };
 
 class TCardinalParam : public TParam {
 public:
   TCardinalParam(TCfgOptions* owner, std::string prName, std::string scName);
 
-  bool IsEmpty() const override { return FValue == 0; }
-  void Clear() override { FValue = 0; }
+  bool IsEmpty() const override { return value_ == 0; }
+  void Clear() override { value_ = 0; }
 
   std::uint32_t Value();
   void SetValue(std::uint32_t value);
 
 private:
   friend class ICfgCardinalReader;
-  std::uint32_t FValue = 0;
+  std::uint32_t value_ = 0;
 };
 
 class TStringParam : public TParam {
 public:
   TStringParam(TCfgOptions* owner, std::string prName, std::string scName);
 
-  bool IsEmpty() const override { return FValue.empty(); }
-  void Clear() override { FValue.clear(); }
+  bool IsEmpty() const override { return value_.empty(); }
+  void Clear() override { value_.clear(); }
 
   std::string Value();
   void SetValue(const std::string& value);
 
 private:
   friend class ICfgStringReader;
-  std::string FValue;
+  std::string value_;
 };
 
 // The number a stored text stands for: hexadecimal digits only, at most 64 bits' worth, cut to

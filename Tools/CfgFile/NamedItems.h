@@ -23,9 +23,9 @@ template <typename TItem>
 class TNamedItems {
 public:
   TItem* Find(std::string_view name) {
-    if (FSlots.empty()) return nullptr;
-    const std::size_t held = FSlots[SlotOf(name, NameHash(name))];
-    return held == 0 ? nullptr : &FItems[held - 1];
+    if (slots_.empty()) return nullptr;
+    const std::size_t held = slots_[SlotOf(name, NameHash(name))];
+    return held == 0 ? nullptr : &items_[held - 1];
   }
   const TItem* Find(std::string_view name) const {
     return const_cast<TNamedItems*>(this)->Find(name);
@@ -34,27 +34,27 @@ public:
   // The item of that name, appended with this spelling when there is none yet; the flag says
   // whether it was appended. An existing item keeps the spelling it was first added with.
   std::pair<TItem*, bool> FindOrAdd(std::string_view name) {
-    if (2 * (FItems.size() + 1) > FSlots.size()) Grow();
+    if (2 * (items_.size() + 1) > slots_.size()) Grow();
     const std::uint64_t hash = NameHash(name);
-    std::size_t& slot = FSlots[SlotOf(name, hash)];
-    if (slot != 0) return {&FItems[slot - 1], false};
-    FItems.emplace_back().Name = name;
-    FHashes.push_back(hash);
-    slot = FItems.size();
-    return {&FItems.back(), true};
+    std::size_t& slot = slots_[SlotOf(name, hash)];
+    if (slot != 0) return {&items_[slot - 1], false};
+    items_.emplace_back().Name = name;
+    hashes_.push_back(hash);
+    slot = items_.size();
+    return {&items_.back(), true};
   }
 
-  auto begin() const { return FItems.begin(); }
-  auto end() const { return FItems.end(); }
+  auto begin() const { return items_.begin(); }
+  auto end() const { return items_.end(); }
 
 private:
   // The slot that holds the item of that name, or the empty slot where it belongs. The table is
   // at most half full, so the search ends after a slot or two.
   std::size_t SlotOf(std::string_view name, std::uint64_t hash) const {
-    const std::size_t mask = FSlots.size() - 1;
+    const std::size_t mask = slots_.size() - 1;
     for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-      const std::size_t held = FSlots[slot];
-      if (held == 0 || (FHashes[held - 1] == hash && SameName(FItems[held - 1].Name, name))) {
+      const std::size_t held = slots_[slot];
+      if (held == 0 || (hashes_[held - 1] == hash && SameName(items_[held - 1].Name, name))) {
         return slot;
       }
     }
@@ -62,19 +62,19 @@ private:
 
   // Doubles the table and places every item again.
   void Grow() {
-    FSlots.assign(std::max<std::size_t>(16, 2 * FSlots.size()), 0);
-    const std::size_t mask = FSlots.size() - 1;
-    for (std::size_t item = 0; item < FItems.size(); ++item) {
-      std::size_t slot = FHashes[item] & mask;
-      while (FSlots[slot] != 0) slot = (slot + 1) & mask;
-      FSlots[slot] = item + 1;
+    slots_.assign(std::max<std::size_t>(16, 2 * slots_.size()), 0);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t item = 0; item < items_.size(); ++item) {
+      std::size_t slot = hashes_[item] & mask;
+      while (slots_[slot] != 0) slot = (slot + 1) & mask;
+      slots_[slot] = item + 1;
     }
   }
 
-  std::vector<TItem> FItems;
-  std::vector<std::uint64_t> FHashes;  // NameHash of each item's name
-  // Open addressing with linear probing: position + 1 of an item in FItems, 0 for an empty slot.
+  std::vector<TItem> items_;
+  std::vector<std::uint64_t> hashes_;  // NameHash of each item's name
+  // Open addressing with linear probing: position + 1 of an item in items_, 0 for an empty slot.
   // One flat array rather than a node per name keeps a file of many keys within a few cache
   // misses a key.
-  std::vector<std::size_t> FSlots;
+  std::vector<std::size_t> slots_;
 };

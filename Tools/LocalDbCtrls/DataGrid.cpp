@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QStyleOptionFocusRect>
 #include <QWheelEvent>
+#include <algorithm>
 
 #include "LocalDb/UErrors.h"
 #include "LocalDb/UTable.h"
@@ -158,6 +159,18 @@ int TDataGrid::Col() const {
 int TDataGrid::Row() const { return currentIndex().isValid() ? currentIndex().row() : 0; }
 
 int TDataGrid::ColWidth(int col) const { return columnWidth(col - fixedCols_) - 1; }
+
+int TDataGrid::FieldNoOfCol(int col) const {
+  const int column = col - fixedCols_;
+  if (column < 0 || column >= static_cast<int>(fieldNos_.size())) return -1;
+  return fieldNos_[static_cast<std::size_t>(column)];
+}
+
+int TDataGrid::ColOfFieldNo(int fieldNo) const {
+  const auto found = std::find(fieldNos_.begin(), fieldNos_.end(), fieldNo);
+  if (found == fieldNos_.end()) return -1;
+  return static_cast<int>(found - fieldNos_.begin()) + fixedCols_;
+}
 
 bool TDataGrid::HasRecords() const { return table_->RecordCount() > 0; }
 

@@ -53,6 +53,10 @@ public:
   int Row() const;
   // Width of a data column's cells (column numbered as in Col), as saved by the owner.
   int ColWidth(int col) const;
+  // The field a column shows (numbered as in Col), and the column that shows a field: -1 for the
+  // indicator column and for a field no column shows.
+  int FieldNoOfCol(int col) const;
+  int ColOfFieldNo(int fieldNo) const;
 
   // The owner calls this after every change of the table's content or order.
   void RefreshData();

@@ -90,9 +90,9 @@ bool RowNeedsNewPage(int curY, int rowsLeft, const TPageMetrics& m) {
 // ---- TPrintManager ----
 
 TPrintManager::TPrintManager()
-    : FPageFont(ArialFont(8, false, true)),
-      FBoldFont(ArialFont(9, true, false)),
-      FRowFont(ArialFont(9, false, false)) {
+    : pageFont_(ArialFont(8, false, true)),
+      boldFont_(ArialFont(9, true, false)),
+      rowFont_(ArialFont(9, false, false)) {
   // The printer is looked up before each report (SelectDefaultPrinter), not here: asking the
   // print system at start-up would delay every start for a command that is rarely used.
   MeasurePage();
@@ -101,17 +101,17 @@ TPrintManager::TPrintManager()
 TPrintManager::~TPrintManager() = default;
 
 bool TPrintManager::HasPrinters() const {
-  return !FOutputFile.empty() || !QPrinterInfo::availablePrinterNames().isEmpty();
+  return !outputFile_.empty() || !QPrinterInfo::availablePrinterNames().isEmpty();
 }
 
-void TPrintManager::SetOutputFile(const std::string& pdfPath) { FOutputFile = pdfPath; }
+void TPrintManager::SetOutputFile(const std::string& pdfPath) { outputFile_ = pdfPath; }
 
 void TPrintManager::SelectDefaultPrinter() {
-  if (!FOutputFile.empty()) {
-    FPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    FPrinter->setOutputFormat(QPrinter::PdfFormat);
-    FPrinter->setOutputFileName(Q(FOutputFile));
-    FPrinter->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+  if (!outputFile_.empty()) {
+    printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer_->setOutputFormat(QPrinter::PdfFormat);
+    printer_->setOutputFileName(Q(outputFile_));
+    printer_->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                         QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
   } else {
     QPrinterInfo chosen = QPrinterInfo::defaultPrinter();
@@ -120,68 +120,68 @@ void TPrintManager::SelectDefaultPrinter() {
       if (!installed.isEmpty()) chosen = installed.first();
     }
     if (chosen.isNull())
-      FPrinter.reset();
+      printer_.reset();
     else
-      FPrinter = std::make_unique<QPrinter>(chosen, QPrinter::HighResolution);
+      printer_ = std::make_unique<QPrinter>(chosen, QPrinter::HighResolution);
   }
   MeasurePage();
 }
 
 void TPrintManager::MeasurePage() {
-  if (FPrinter == nullptr || !FPrinter->isValid()) return;
-  const int width = FPrinter->width();
-  const int height = FPrinter->height();
+  if (printer_ == nullptr || !printer_->isValid()) return;
+  const int width = printer_->width();
+  const int height = printer_->height();
   if (width <= 0 || height <= 0) return;
-  FPageHeight = height;
-  FLeftMargin = width / 32;
-  FRightEdge = width - FLeftMargin / 2;
-  FPageLineHeight = PrinterMetrics(TPrintStep::PageFontKind).size(Qt::TextSingleLine, kMeasureText).height();
-  FBoldRowHeight = PrinterMetrics(TPrintStep::BoldFontKind).size(Qt::TextSingleLine, kMeasureText).height();
-  FRowHeight = PrinterMetrics(TPrintStep::RowFontKind).size(Qt::TextSingleLine, kMeasureText).height();
+  pageHeight_ = height;
+  leftMargin_ = width / 32;
+  rightEdge_ = width - leftMargin_ / 2;
+  pageLineHeight_ = PrinterMetrics(TPrintStep::PageFontKind).size(Qt::TextSingleLine, kMeasureText).height();
+  boldRowHeight_ = PrinterMetrics(TPrintStep::BoldFontKind).size(Qt::TextSingleLine, kMeasureText).height();
+  rowHeight_ = PrinterMetrics(TPrintStep::RowFontKind).size(Qt::TextSingleLine, kMeasureText).height();
 }
 
 TPageMetrics TPrintManager::Metrics() const {
-  return {FPageHeight, FPageLineHeight, FBoldRowHeight, FRowHeight};
+  return {pageHeight_, pageLineHeight_, boldRowHeight_, rowHeight_};
 }
 
 const QFont& TPrintManager::FontOf(TPrintStep::TFontKind font) const {
   switch (font) {
-    case TPrintStep::PageFontKind: return FPageFont;
-    case TPrintStep::BoldFontKind: return FBoldFont;
-    default: return FRowFont;
+    case TPrintStep::PageFontKind: return pageFont_;
+    case TPrintStep::BoldFontKind: return boldFont_;
+    default: return rowFont_;
   }
 }
 
 QFontMetrics TPrintManager::PrinterMetrics(TPrintStep::TFontKind font) const {
-  return QFontMetrics(FontOf(font), FPrinter.get());
+  return QFontMetrics(FontOf(font), printer_.get());
 }
 
 void TPrintManager::BeginReport(const std::string& title) {
-  if (FPrinter == nullptr || !HasPrinters()) throw EGeneral(PrinterErrorText);
-  FTitle = title;
-  FPageNo = 1;
-  FPageCount = 1;
-  FCurY = 0;
+  if (printer_ == nullptr || !HasPrinters()) throw EGeneral(PrinterErrorText);
+  title_ = title;
+  pageNo_ = 1;
+  pageCount_ = 1;
+  curY_ = 0;
   ClearTable();
-  FPages.assign(1, TPrintedPage());
-  FPrinter->setDocName(Q(title));
-  FStarted = true;
-  FTableAdded = false;
+  pages_.assign(1, TPrintedPage());
+  printer_->setDocName(Q(title));
+  started_ = true;
+  tableAdded_ = false;
   PrintPageHeader();
 }
 
 void TPrintManager::ClearTable() {
-  FColTitles.clear();
-  FColWidths.clear();
-  FColRight.clear();
-  FTotalRow.clear();
+  colTitles_.clear();
+  colWidths_.clear();
+  colRight_.clear();
+  totalRow_.clear();
 }
 
 void TPrintManager::AddTable(const std::vector<std::string>& titles, const std::vector<int>& weights,
                              const std::vector<bool>& rightAligned, int rowCount,
                              const std::vector<std::string>& totalRow) {
-  if (!FStarted) throw EGeneral("Report must be started");
-  if (FTableAdded) throw EGeneral("Table already added");
+  if (!started_) throw EGeneral("Report must be started");
+  if (tableAdded_) throw EGeneral("Table already added");
   const std::size_t count = titles.size();
   Assert(count > 0 && weights.size() >= count && rightAligned.size() >= count &&
              totalRow.size() >= count,
@@ -189,51 +189,51 @@ void TPrintManager::AddTable(const std::vector<std::string>& titles, const std::
   Assert(std::all_of(weights.begin(), weights.begin() + static_cast<std::ptrdiff_t>(count),
                      [](int weight) { return weight > 0; }),
          "Column weights must be positive", kUnit);
-  FColTitles.assign(titles.begin(), titles.end());
-  FColRight.assign(rightAligned.begin(), rightAligned.begin() + static_cast<std::ptrdiff_t>(count));
-  FTotalRow.assign(totalRow.begin(), totalRow.begin() + static_cast<std::ptrdiff_t>(count));
-  FRowsLeft = rowCount;
-  FColWidths = DealColumnWidths(FRightEdge - FLeftMargin,
+  colTitles_.assign(titles.begin(), titles.end());
+  colRight_.assign(rightAligned.begin(), rightAligned.begin() + static_cast<std::ptrdiff_t>(count));
+  totalRow_.assign(totalRow.begin(), totalRow.begin() + static_cast<std::ptrdiff_t>(count));
+  rowsLeft_ = rowCount;
+  colWidths_ = DealColumnWidths(rightEdge_ - leftMargin_,
                                 std::vector<int>(weights.begin(), weights.begin() + static_cast<std::ptrdiff_t>(count)));
-  FPageCount = CountReportPages(FCurY, Metrics(), rowCount);
+  pageCount_ = CountReportPages(curY_, Metrics(), rowCount);
   PrintPageNumber();
-  FTableAdded = true;
+  tableAdded_ = true;
   PrintColumnTitles();
   if (rowCount == 0) PrintTotalRow();
 }
 
 void TPrintManager::AddRow(const std::vector<std::string>& values) {
   CheckTableAdded();
-  if (values.size() != FColTitles.size()) throw EGeneral("Invalid values count");
-  if (RowNeedsNewPage(FCurY, FRowsLeft, Metrics())) NewPage();
-  PrintRow(values, FRowHeight, TPrintStep::RowFontKind);
-  if (--FRowsLeft == 0) PrintTotalRow();
+  if (values.size() != colTitles_.size()) throw EGeneral("Invalid values count");
+  if (RowNeedsNewPage(curY_, rowsLeft_, Metrics())) NewPage();
+  PrintRow(values, rowHeight_, TPrintStep::RowFontKind);
+  if (--rowsLeft_ == 0) PrintTotalRow();
 }
 
 void TPrintManager::NewPage() {
-  FCurY = 0;
-  ++FPageNo;
-  FPages.emplace_back();
+  curY_ = 0;
+  ++pageNo_;
+  pages_.emplace_back();
   PrintPageHeader();
   PrintPageNumber();
   PrintColumnTitles();
 }
 
 void TPrintManager::EndReport() {
-  if (!FStarted) throw EGeneral("Report must be started");
-  if (!FTableAdded) PrintPageNumber();
+  if (!started_) throw EGeneral("Report must be started");
+  if (!tableAdded_) PrintPageNumber();
   FinishReport();
   QPainter painter;
-  if (!painter.begin(FPrinter.get())) throw EGeneral(PrinterErrorText);
+  if (!painter.begin(printer_.get())) throw EGeneral(PrinterErrorText);
   painter.setPen(Qt::black);
-  for (std::size_t page = 0; page < FPages.size(); ++page) {
-    if (page > 0 && !FPrinter->newPage()) {
+  for (std::size_t page = 0; page < pages_.size(); ++page) {
+    if (page > 0 && !printer_->newPage()) {
       painter.end();
       throw EGeneral(PrinterErrorText);
     }
-    for (const TPrintStep& step : FPages[page]) {
+    for (const TPrintStep& step : pages_[page]) {
       if (step.Font == TPrintStep::Shading) {
-        painter.fillRect(step.Rect, FShadeColor);
+        painter.fillRect(step.Rect, shadeColor_);
         continue;
       }
       painter.setFont(FontOf(static_cast<TPrintStep::TFontKind>(step.Font)));
@@ -245,74 +245,74 @@ void TPrintManager::EndReport() {
 
 void TPrintManager::AbortReport() {
   FinishReport();
-  FPages.clear();
+  pages_.clear();
 }
 
 void TPrintManager::FinishReport() {
-  FStarted = false;
-  FTableAdded = false;
+  started_ = false;
+  tableAdded_ = false;
 }
 
 void TPrintManager::CheckTableAdded() const {
-  if (!FTableAdded) throw EGeneral("Table not added");
+  if (!tableAdded_) throw EGeneral("Table not added");
 }
 
 void TPrintManager::AddText(const QRect& rect, TPrintStep::TFontKind font, const QString& text,
                             int alignment) {
   const QString fitted = EllipsisEnd(text, PrinterMetrics(font), rect.width());
-  FPages.back().push_back(
+  pages_.back().push_back(
       {rect, font, alignment | Qt::AlignVCenter | Qt::TextSingleLine, fitted});
 }
 
 void TPrintManager::PrintPageHeader() {
-  const QString title = Q(FTitle);
+  const QString title = Q(title_);
   const int titleWidth = PrinterMetrics(TPrintStep::PageFontKind).horizontalAdvance(title);
-  const int titleRight = std::min(FLeftMargin + titleWidth, FRightEdge / 2);
-  AddText(QRect(FLeftMargin, FCurY, titleRight - FLeftMargin, FPageLineHeight),
+  const int titleRight = std::min(leftMargin_ + titleWidth, rightEdge_ / 2);
+  AddText(QRect(leftMargin_, curY_, titleRight - leftMargin_, pageLineHeight_),
           TPrintStep::PageFontKind, title, Qt::AlignLeft);
 
   // The time without its seconds, e.g. " 05 March 2024, 09:07 ".
   const std::string stamp = FormatDateTime(" dd mmmm yyyy, hh:nn ", Now(), DateFormat);
-  AddText(QRect(FRightEdge / 2, FCurY, FRightEdge - FRightEdge / 2, FPageLineHeight),
+  AddText(QRect(rightEdge_ / 2, curY_, rightEdge_ - rightEdge_ / 2, pageLineHeight_),
           TPrintStep::PageFontKind, Q(stamp), Qt::AlignRight);
-  FCurY += FPageLineHeight + FPageLineHeight / 2;
+  curY_ += pageLineHeight_ + pageLineHeight_ / 2;
 }
 
 void TPrintManager::PrintPageNumber() {
   const std::string text =
-      FormatIndexed(PageNoFormat, {static_cast<long long>(FPageNo), static_cast<long long>(FPageCount)});
-  AddText(QRect(FLeftMargin, FPageHeight - FPageLineHeight, FRightEdge - FLeftMargin, FPageLineHeight),
+      FormatIndexed(PageNoFormat, {static_cast<long long>(pageNo_), static_cast<long long>(pageCount_)});
+  AddText(QRect(leftMargin_, pageHeight_ - pageLineHeight_, rightEdge_ - leftMargin_, pageLineHeight_),
           TPrintStep::PageFontKind, Q(text), Qt::AlignRight);
 }
 
 void TPrintManager::PrintColumnTitles() {
   CheckTableAdded();
-  FShade = false;
-  PrintRow(FColTitles, FBoldRowHeight, TPrintStep::BoldFontKind);
-  FShade = false;
+  shade_ = false;
+  PrintRow(colTitles_, boldRowHeight_, TPrintStep::BoldFontKind);
+  shade_ = false;
 }
 
 void TPrintManager::PrintTotalRow() {
   CheckTableAdded();
-  FShade = false;
-  PrintRow(FTotalRow, FBoldRowHeight, TPrintStep::BoldFontKind);
-  FShade = false;
+  shade_ = false;
+  PrintRow(totalRow_, boldRowHeight_, TPrintStep::BoldFontKind);
+  shade_ = false;
 }
 
 void TPrintManager::PrintRow(const std::vector<std::string>& cells, int height,
                              TPrintStep::TFontKind font) {
-  if (FShade) {
-    FPages.back().push_back({QRect(FLeftMargin, FCurY, FRightEdge - FLeftMargin, height),
+  if (shade_) {
+    pages_.back().push_back({QRect(leftMargin_, curY_, rightEdge_ - leftMargin_, height),
                              TPrintStep::Shading, 0, QString()});
   }
   // Every cell keeps the width of one space free at its right, so neighbours never touch.
   const int space = PrinterMetrics(font).horizontalAdvance(QLatin1Char(' '));
-  int left = FLeftMargin;
-  for (std::size_t i = 0; i < cells.size() && i < FColWidths.size(); ++i) {
-    AddText(QRect(left, FCurY, FColWidths[i] - space, height), font, Q(cells[i]),
-            FColRight[i] ? Qt::AlignRight : Qt::AlignLeft);
-    left += FColWidths[i];
+  int left = leftMargin_;
+  for (std::size_t i = 0; i < cells.size() && i < colWidths_.size(); ++i) {
+    AddText(QRect(left, curY_, colWidths_[i] - space, height), font, Q(cells[i]),
+            colRight_[i] ? Qt::AlignRight : Qt::AlignLeft);
+    left += colWidths_[i];
   }
-  FCurY += height;
-  FShade = !FShade;
+  curY_ += height;
+  shade_ = !shade_;
 }

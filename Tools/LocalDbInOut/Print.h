@@ -97,17 +97,17 @@ public:
   TFormatSettings DateFormat;
   std::string PrinterErrorText = "Printer initializing error";
 
-  const std::string& Title() const { return FTitle; }
-  int LeftMargin() const { return FLeftMargin; }
-  int RightEdge() const { return FRightEdge; }
-  int PageNo() const { return FPageNo; }
-  int PageCount() const { return FPageCount; }
-  int CurY() const { return FCurY; }
-  bool Started() const { return FStarted; }
-  const std::vector<int>& ColWidths() const { return FColWidths; }
+  const std::string& Title() const { return title_; }
+  int LeftMargin() const { return leftMargin_; }
+  int RightEdge() const { return rightEdge_; }
+  int PageNo() const { return pageNo_; }
+  int PageCount() const { return pageCount_; }
+  int CurY() const { return curY_; }
+  bool Started() const { return started_; }
+  const std::vector<int>& ColWidths() const { return colWidths_; }
   TPageMetrics Metrics() const;
   // The pages of the last report as they were laid out; kept until the next BeginReport.
-  const std::vector<TPrintedPage>& Pages() const { return FPages; }
+  const std::vector<TPrintedPage>& Pages() const { return pages_; }
 
 protected:
   virtual void PrintPageHeader();
@@ -125,32 +125,32 @@ private:
   void CheckTableAdded() const;
   void FinishReport();
 
-  std::string FTitle;
-  int FRightEdge = 0;
-  int FPageHeight = 0;
-  int FPageNo = 0;
-  int FPageCount = 0;
-  int FCurY = 0;
-  int FLeftMargin = 0;
-  bool FStarted = false;
-  bool FTableAdded = false;
-  int FRowsLeft = 0;
-  bool FShade = false;
-  QColor FShadeColor{247, 247, 247};
-  std::vector<std::string> FColTitles;
-  std::vector<int> FColWidths;
-  std::vector<bool> FColRight;
-  std::vector<std::string> FTotalRow;
-  QFont FPageFont;
-  QFont FBoldFont;
-  QFont FRowFont;
-  int FPageLineHeight = 0;
-  int FBoldRowHeight = 0;
-  int FRowHeight = 0;
+  std::string title_;
+  int rightEdge_ = 0;
+  int pageHeight_ = 0;
+  int pageNo_ = 0;
+  int pageCount_ = 0;
+  int curY_ = 0;
+  int leftMargin_ = 0;
+  bool started_ = false;
+  bool tableAdded_ = false;
+  int rowsLeft_ = 0;
+  bool shade_ = false;
+  QColor shadeColor_{247, 247, 247};
+  std::vector<std::string> colTitles_;
+  std::vector<int> colWidths_;
+  std::vector<bool> colRight_;
+  std::vector<std::string> totalRow_;
+  QFont pageFont_;
+  QFont boldFont_;
+  QFont rowFont_;
+  int pageLineHeight_ = 0;
+  int boldRowHeight_ = 0;
+  int rowHeight_ = 0;
 
-  std::unique_ptr<QPrinter> FPrinter;
-  std::string FOutputFile;
-  std::vector<TPrintedPage> FPages;
+  std::unique_ptr<QPrinter> printer_;
+  std::string outputFile_;
+  std::vector<TPrintedPage> pages_;
 };
 
 // The program's one print manager, from start-up to the end of the run.

@@ -9,13 +9,13 @@
 #include <cxxabi.h>
 
 bool TFailureApplication::notify(QObject* receiver, QEvent* event) {
-  if (!FHandler) return QApplication::notify(receiver, event);
+  if (!handler_) return QApplication::notify(receiver, event);
   try {
     return QApplication::notify(receiver, event);
   } catch (const std::exception& failure) {
-    FHandler(&failure, receiver);
+    handler_(&failure, receiver);
   } catch (...) {
-    FHandler(nullptr, receiver);
+    handler_(nullptr, receiver);
   }
   return false;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // An application object that hands failures escaping from event handlers to a handler of the
-// program instead of ending it; the event loop then goes on. The installer and the uninstaller
-// report them in their windows.
+// program instead of ending it; the event loop then goes on. All three programs use it: the
+// contact list reports a failure in its message box, the installer and the uninstaller in their
+// windows.
 
 #include <exception>
 #include <functional>
@@ -17,11 +18,11 @@ public:
 
   TFailureApplication(int& argc, char** argv) : QApplication(argc, argv) {}
   // An empty handler lets failures end the program.
-  void SetFailureHandler(THandler handler) { FHandler = std::move(handler); }
+  void SetFailureHandler(THandler handler) { handler_ = std::move(handler); }
   bool notify(QObject* receiver, QEvent* event) override;
 
 private:
-  THandler FHandler;
+  THandler handler_;
 };
 
 // The failure's type as the source names it ("EGeneral").

@@ -31,31 +31,31 @@ void TGlassGradienter::ShowBevel(QWidget& form, bool visible) {
 void TGlassGradienter::Paint(QLabel& image, bool active) {
   QWidget& form = OwnerForm(image);
   // A recreated native window has lost what was applied to the old one.
-  if (FApplied && form.internalWinId() != FAppliedWindow) FApplied = false;
+  if (applied_ && form.internalWinId() != appliedWindow_) applied_ = false;
 
-  if (FManager.Enabled()) {
-    if (FApplied) return;  // the keyed strip shows the glass; painting it again would flicker
+  if (manager_.Enabled()) {
+    if (applied_) return;  // the keyed strip shows the glass; painting it again would flicker
     QPixmap key(image.size());
     key.fill(ColorKey);
     image.setPixmap(key);
-    FManager.SetColorKey(form, ColorKey);
-    FManager.ExtendFrame(form, image.height());
+    manager_.SetColorKey(form, ColorKey);
+    manager_.ExtendFrame(form, image.height());
     ShowBevel(form, false);
   } else {
-    if (!FApplied) {
-      FManager.ClearLayered(form);
+    if (!applied_) {
+      manager_.ClearLayered(form);
       ShowBevel(form, true);
     }
     PaintImage(image, active);
   }
-  FApplied = true;
-  FAppliedWindow = form.internalWinId();
+  applied_ = true;
+  appliedWindow_ = form.internalWinId();
 }
 
 void TGlassGradienter::UpdateColors() {
-  FManager.Update();
-  FApplied = false;
-  if (!FManager.Enabled()) TGradienter::UpdateColors();
+  manager_.Update();
+  applied_ = false;
+  if (!manager_.Enabled()) TGradienter::UpdateColors();
 }
 
 void TGlassGradienter::Activated(QLabel& image, bool active) {

@@ -31,8 +31,8 @@ public:
 
   TGlassGradienter();
 
-  TGlassManager& Manager() { return FManager; }
-  bool Applied() const { return FApplied; }
+  TGlassManager& Manager() { return manager_; }
+  bool Applied() const { return applied_; }
 
   // image must lie on a dialog (assertion otherwise).
   void Paint(QLabel& image, bool active);
@@ -50,7 +50,7 @@ private:
   static QWidget& OwnerForm(QLabel& image);
   static void ShowBevel(QWidget& form, bool visible);
 
-  TGlassManager FManager;
-  bool FApplied = false;
-  quintptr FAppliedWindow = 0;
+  TGlassManager manager_;
+  bool applied_ = false;
+  quintptr appliedWindow_ = 0;
 };

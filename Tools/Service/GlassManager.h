@@ -15,7 +15,7 @@ class TGlassManager {
 public:
   TGlassManager();
 
-  bool Enabled() const { return FEnabled; }
+  bool Enabled() const { return enabled_; }
   // Asks the desktop again whether glass is on.
   void Update();
 
@@ -24,5 +24,5 @@ public:
   void ClearLayered(QWidget& window);
 
 private:
-  bool FEnabled = false;
+  bool enabled_ = false;
 };

@@ -18,7 +18,7 @@ namespace {
 
 class TNamedDirDialog : public QDialog {
 public:
-  TNamedDirDialog(const QString& defaultName, QWidget* owner) : QDialog(owner), FName(defaultName) {
+  TNamedDirDialog(const QString& defaultName, QWidget* owner) : QDialog(owner), name_(defaultName) {
     setObjectName("NamedDirDialog");
     resize(420, 460);
     auto* layout = new QVBoxLayout(this);
@@ -77,7 +77,7 @@ private:
   void SelectionChanged(const QModelIndex& current) {
     const QString folder = current.isValid() ? Model->filePath(current) : QString();
     if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
-      Edit->setText(QDir(folder).filePath(FName));
+      Edit->setText(QDir(folder).filePath(name_));
       Ok()->setEnabled(true);
     } else {
       Edit->clear();
@@ -85,7 +85,7 @@ private:
     }
   }
 
-  QString FName;
+  QString name_;
 };
 
 }  // namespace

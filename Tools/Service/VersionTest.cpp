@@ -42,29 +42,29 @@ std::string VersionRequestAddress() {
 }
 
 TVersionTest::TVersionTest(const std::string& address, std::chrono::milliseconds timeLimit)
-    : FHttp(std::make_unique<QNetworkAccessManager>()) {
+    : http_(std::make_unique<QNetworkAccessManager>()) {
   try {
-    FTested = Fetch(TrimBlanks(address), timeLimit);
+    tested_ = Fetch(TrimBlanks(address), timeLimit);
   } catch (...) {
-    FTested = false;
+    tested_ = false;
   }
-  if (!FTested) FText.clear();
-  FNewVersionAvailable = FTested && FText != GetProductVersion(ExecutablePath());
+  if (!tested_) text_.clear();
+  newVersionAvailable_ = tested_ && text_ != GetProductVersion(ExecutablePath());
 }
 
 TVersionTest::~TVersionTest() = default;
 
 std::string TVersionTest::NewVersion() const {
-  Assert(FNewVersionAvailable, "Before get new version number need test NewVersionAvailable property",
+  Assert(newVersionAvailable_, "Before get new version number need test NewVersionAvailable property",
          kUnit);
-  return FText;
+  return text_;
 }
 
 bool TVersionTest::Fetch(const std::string& address, std::chrono::milliseconds timeLimit) {
   const QUrl url(QString::fromStdString(address), QUrl::StrictMode);
   const std::optional<QByteArray> body =
-      LimitedHttpGet(*FHttp, url, THttpLimits{MaxResponseBytes, timeLimit});
+      LimitedHttpGet(*http_, url, THttpLimits{MaxResponseBytes, timeLimit});
   if (!body) return false;
-  FText = body->toStdString();
-  return IsValidUtf8(FText);
+  text_ = body->toStdString();
+  return IsValidUtf8(text_);
 }

@@ -47,16 +47,16 @@ public:
   TVersionTest(const TVersionTest&) = delete;
   TVersionTest& operator=(const TVersionTest&) = delete;
 
-  bool Tested() const { return FTested; }
-  bool NewVersionAvailable() const { return FNewVersionAvailable; }
+  bool Tested() const { return tested_; }
+  bool NewVersionAvailable() const { return newVersionAvailable_; }
   // The fetched text; asking before NewVersionAvailable is true is a programming error.
   std::string NewVersion() const;
 
 private:
   bool Fetch(const std::string& address, std::chrono::milliseconds timeLimit);
 
-  std::unique_ptr<QNetworkAccessManager> FHttp;
-  std::string FText;
-  bool FTested = false;
-  bool FNewVersionAvailable = false;
+  std::unique_ptr<QNetworkAccessManager> http_;
+  std::string text_;
+  bool tested_ = false;
+  bool newVersionAvailable_ = false;
 };

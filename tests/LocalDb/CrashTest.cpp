@@ -121,7 +121,7 @@ TNames OpenAndRead(const std::string& path) {
 }
 
 TEST(CrashTest, KilledProcessLosesNoAcknowledgedChange) {
-  TempFolder folder;
+  TTempFolder folder;
   const std::string path = folder.File("book.dat");
   std::mt19937 random(4242);
   TNames acked;
@@ -172,7 +172,7 @@ TEST(CrashTest, KilledProcessLosesNoAcknowledgedChange) {
 }
 
 TEST(CrashTest, SecondProcessCannotOpenAnOpenFile) {
-  TempFolder folder;
+  TTempFolder folder;
   const std::string path = folder.File("book.dat");
   int opened[2];
   int release[2];

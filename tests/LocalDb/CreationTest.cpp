@@ -40,7 +40,7 @@ TEST(Creation, ARivalAtAnyStepFindsNoFileOrOneThatIsHeld) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.step));
-    TempFolder folder;
+    TTempFolder folder;
     const std::string path = folder.File("book.dat");
     bool raced = false;
     std::string rivalOpens;
@@ -102,7 +102,7 @@ TEST(Creation, RacingProcessesLeaveOneWholeBookWithEveryAddThatSucceeded) {
   int refused = 0;
   for (int round = 0; round < kRounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    TempFolder folder;
+    TTempFolder folder;
     const std::string path = folder.File("book.dat");
     int start[2];
     ASSERT_EQ(pipe(start), 0);

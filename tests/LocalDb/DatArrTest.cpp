@@ -9,7 +9,7 @@ namespace {
 
 class DatArrTest : public ::testing::Test {
 protected:
-  TempFolder folder;
+  TTempFolder folder;
   ContactTable contacts{folder.File("book.dat")};
   TTable& array = contacts.table;
 

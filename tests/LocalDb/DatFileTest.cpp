@@ -17,7 +17,7 @@ std::string OpenFailure(const std::string& path) {
 
 class DatFileTest : public ::testing::Test {
 protected:
-  TempFolder folder;
+  TTempFolder folder;
   std::string path = folder.File("book.dat");
 
   // A contact file with three records, the second deleted; returns its bytes.

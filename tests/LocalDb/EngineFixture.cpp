@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <random>
 
 #include "LocalDb/UCoding.h"
 #include "LocalDb/UErrors.h"
@@ -49,18 +48,6 @@ std::vector<std::string> ContactTable::Names() {
   std::vector<std::string> names;
   for (int i = 0; i < table.RecordCount(); ++i) names.push_back(table.GetCellText(i, 1));
   return names;
-}
-
-TempFolder::TempFolder() {
-  std::random_device random;
-  path_ = std::filesystem::temp_directory_path() /
-          ("vellumark-test-" + std::to_string(random()) + std::to_string(random()));
-  std::filesystem::create_directories(path_);
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
 }
 
 std::string FailureOf(const std::function<void()>& action) {

@@ -3,7 +3,6 @@
 // file helpers that read and patch the bytes on disk.
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,6 +10,7 @@
 
 #include "LocalDb/UTable.h"
 #include "tests/LocalDb/ContactSchema.h"
+#include "tests/TempFolder.h"
 
 // A table over the contact schema with an index on each of ID and Name; opening it makes the
 // name order active, as the contact book does.
@@ -29,17 +29,6 @@ public:
   void Add(const std::string& name, const std::string& phone = "");
   // The names of all records in array order.
   std::vector<std::string> Names();
-};
-
-// A fresh empty folder, removed with everything in it when the object goes.
-class TempFolder {
-public:
-  TempFolder();
-  ~TempFolder();
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-  std::filesystem::path path_;
 };
 
 // The message of the failure the action raises, or "(no failure)".

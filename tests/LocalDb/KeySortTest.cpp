@@ -8,7 +8,7 @@
 // Activating an index sorts by sort keys; the order must be exactly the one the pairwise
 // comparisons give, equal records keeping their previous order.
 TEST(KeySort, AgreesWithPairwiseComparisonAndIsStable) {
-  TempFolder folder;
+  TTempFolder folder;
   TIntegerField number;
   TStringField text(6);
   TDateTimeField date;

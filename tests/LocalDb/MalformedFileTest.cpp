@@ -83,7 +83,7 @@ TEST(MalformedFile, RefusedWithAnOpenMessageUnchangedOrUsable) {
 // flipped to 2, and files extended with zeros up to 2 GiB (sparse, so nothing is written). The
 // open refuses each as it is and takes nothing off it.
 TEST(MalformedFile, LostCountsAndOversizedFilesAreRefusedUnchanged) {
-  TempFolder folder;
+  TTempFolder folder;
   const std::string path = folder.File("book.dat");
   {
     ContactTable contact(path);

@@ -9,7 +9,7 @@ namespace {
 
 class TableTest : public ::testing::Test {
 protected:
-  TempFolder folder;
+  TTempFolder folder;
   ContactTable contacts{folder.File("book.dat")};
   TTable& table = contacts.table;
 
@@ -59,7 +59,7 @@ TEST_F(TableTest, InsertPostAndCancel) {
 
   ExpectRefused([&] { contacts.schema.name.SetAsString("x"); }, "Поле нельзя редактировать");
 
-  TempFolder other;
+  TTempFolder other;
   ContactTable empty(other.File("book.dat"));
   empty.Open();
   empty.table.Insert();

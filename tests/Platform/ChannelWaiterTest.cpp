@@ -15,31 +15,31 @@ namespace {
 // A pipe stands in for the listening socket: its read end is "ready" once a byte is in it.
 class ChannelWaiterTest : public ::testing::Test {
 protected:
-  ChannelWaiterTest() { EXPECT_EQ(::pipe(Channel), 0); }
+  ChannelWaiterTest() { EXPECT_EQ(::pipe(channel), 0); }
   ~ChannelWaiterTest() override {
-    ::close(Channel[0]);
-    ::close(Channel[1]);
+    ::close(channel[0]);
+    ::close(channel[1]);
   }
-  void Knock() { ASSERT_EQ(::write(Channel[1], "x", 1), 1); }
+  void Knock() { ASSERT_EQ(::write(channel[1], "x", 1), 1); }
 
-  int Channel[2] = {-1, -1};
-  TChannelWaiter Waiter;
+  int channel[2] = {-1, -1};
+  TChannelWaiter waiter;
 };
 
 }  // namespace
 
 TEST_F(ChannelWaiterTest, AWaitingConnectionEndsTheWaitEvenWhenWokenAtTheSameTime) {
   Knock();
-  EXPECT_EQ(Waiter.Wait(Channel[0]), TChannelWaiter::TResult::Connection);
-  Waiter.Wake();
-  EXPECT_EQ(Waiter.Wait(Channel[0]), TChannelWaiter::TResult::Connection);
+  EXPECT_EQ(waiter.Wait(channel[0]), TChannelWaiter::TResult::Connection);
+  waiter.Wake();
+  EXPECT_EQ(waiter.Wait(channel[0]), TChannelWaiter::TResult::Connection);
 }
 
 TEST_F(ChannelWaiterTest, WakeEndsAWaitInProgressAndEveryLaterOne) {
-  auto waiting = std::async(std::launch::async, [&] { return Waiter.Wait(Channel[0]); });
+  auto waiting = std::async(std::launch::async, [&] { return waiter.Wait(channel[0]); });
   EXPECT_EQ(waiting.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
-  Waiter.Wake();
+  waiter.Wake();
   ASSERT_EQ(waiting.wait_for(std::chrono::seconds(5)), std::future_status::ready);
   EXPECT_EQ(waiting.get(), TChannelWaiter::TResult::Woken);
-  EXPECT_EQ(Waiter.Wait(Channel[0]), TChannelWaiter::TResult::Woken);
+  EXPECT_EQ(waiter.Wait(channel[0]), TChannelWaiter::TResult::Woken);
 }

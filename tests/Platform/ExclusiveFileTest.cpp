@@ -30,7 +30,7 @@ const std::vector<std::uint8_t> kContent = {'b', 'o', 'o', 'k'};
 class ExclusiveFileTest : public ::testing::Test {
 protected:
   std::string Contents() const {
-    std::ifstream in(Path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
@@ -43,7 +43,7 @@ protected:
     const pid_t child = ::fork();
     if (child == 0) {
       ::close(ready[0]);
-      auto handle = TPosixFileSystem().OpenExclusive(Path);
+      auto handle = TPosixFileSystem().OpenExclusive(path);
       const char answer = handle ? 'y' : 'n';
       [[maybe_unused]] const auto written = ::write(ready[1], &answer, 1);
       ::pause();
@@ -57,39 +57,39 @@ protected:
     return child;
   }
 
-  TUserSession Session;
-  const std::string Path = (Session.Root / "home" / "book.dat").string();
-  TPosixFileSystem Files;
+  TUserSession session;
+  const std::string path = (session.Root / "home" / "book.dat").string();
+  TPosixFileSystem files;
 };
 
 }  // namespace
 
 TEST_F(ExclusiveFileTest, ASecondOpenInThisProcessIsRefusedUntilTheFirstIsClosed) {
-  auto first = Files.CreateExclusive(Path, false, kContent);
+  auto first = files.CreateExclusive(path, false, kContent);
   ASSERT_TRUE(first);
-  EXPECT_FALSE(Files.OpenExclusive(Path));
-  EXPECT_FALSE(Files.CreateExclusive(Path, true, {}));  // overwriting asks for the lock first
-  EXPECT_FALSE(Files.CreateExclusive(Path, false, {}));  // and creating finds the name taken
+  EXPECT_FALSE(files.OpenExclusive(path));
+  EXPECT_FALSE(files.CreateExclusive(path, true, {}));  // overwriting asks for the lock first
+  EXPECT_FALSE(files.CreateExclusive(path, false, {}));  // and creating finds the name taken
   EXPECT_EQ(Contents(), "book");
   first.reset();
-  EXPECT_TRUE(Files.OpenExclusive(Path));
+  EXPECT_TRUE(files.OpenExclusive(path));
 }
 
 TEST_F(ExclusiveFileTest, AFileOpenInAnotherProcessIsRefusedUntilThatProcessDies) {
-  ASSERT_TRUE(Files.CreateExclusive(Path, false, kContent));
+  ASSERT_TRUE(files.CreateExclusive(path, false, kContent));
   const pid_t holder = HolderProcess();
-  EXPECT_FALSE(Files.OpenExclusive(Path));
-  EXPECT_FALSE(Files.CreateExclusive(Path, true, {}));
+  EXPECT_FALSE(files.OpenExclusive(path));
+  EXPECT_FALSE(files.CreateExclusive(path, true, {}));
   EXPECT_EQ(Contents(), "book");  // the refused overwrite left the holder's file alone
 
   ::kill(holder, SIGKILL);  // no chance to clean up: the kernel drops the lock
   int status = 0;
   ::waitpid(holder, &status, 0);
-  EXPECT_TRUE(Files.OpenExclusive(Path));
+  EXPECT_TRUE(files.OpenExclusive(path));
 }
 
 TEST_F(ExclusiveFileTest, AWriteCutShortByAFullDiskIsNotReportedAsDone) {
-  auto handle = Files.CreateExclusive(Path, false, {});
+  auto handle = files.CreateExclusive(path, false, {});
   ASSERT_TRUE(handle);
   const std::string bytes(100, 'x');
   std::int64_t moved = 0;
@@ -99,24 +99,24 @@ TEST_F(ExclusiveFileTest, AWriteCutShortByAFullDiskIsNotReportedAsDone) {
   }
   EXPECT_LT(moved, 100);
   if (moved >= 0) {
-    EXPECT_EQ(static_cast<std::int64_t>(fs::file_size(Path)), moved);
+    EXPECT_EQ(static_cast<std::int64_t>(fs::file_size(path)), moved);
   }
 
   // A new file that cannot be written whole never appears under its name.
-  const std::string other = (Session.Root / "home" / "other.dat").string();
+  const std::string other = (session.Root / "home" / "other.dat").string();
   {
     const TFileSizeLimit full(2);
-    EXPECT_FALSE(Files.CreateExclusive(other, false, kContent));
+    EXPECT_FALSE(files.CreateExclusive(other, false, kContent));
   }
   EXPECT_FALSE(fs::exists(other));
-  EXPECT_EQ(std::distance(fs::directory_iterator(Session.Root / "home"), fs::directory_iterator()), 1);
+  EXPECT_EQ(std::distance(fs::directory_iterator(session.Root / "home"), fs::directory_iterator()), 1);
 }
 
 // A pipe moves at most its capacity at a time, and a signal during a blocked transfer makes the
 // system return early: a short count or EINTR, which the layer must both carry on from.
 TEST_F(ExclusiveFileTest, InterruptedAndPartialTransfersMoveEveryByte) {
-  ASSERT_EQ(::mkfifo(Path.c_str(), 0600), 0);
-  auto handle = Files.OpenExclusive(Path);  // read-write: a pipe that never meets its end
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  auto handle = files.OpenExclusive(path);  // read-write: a pipe that never meets its end
   ASSERT_TRUE(handle);
   const TInterruptingSignal signal;
   const pthread_t caller = ::pthread_self();
@@ -125,7 +125,7 @@ TEST_F(ExclusiveFileTest, InterruptedAndPartialTransfersMoveEveryByte) {
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
   std::string drained;
   std::thread reader([&] {
-    std::ifstream in(Path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     signal.Send(caller);  // the write is blocked on a full pipe by now
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -141,7 +141,7 @@ TEST_F(ExclusiveFileTest, InterruptedAndPartialTransfersMoveEveryByte) {
 
   TInterruptingSignal::Arrived() = false;
   std::thread writer([&] {
-    std::ofstream out(Path, std::ios::binary);
+    std::ofstream out(path, std::ios::binary);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     signal.Send(caller);  // the read is blocked on an empty pipe by now
     std::this_thread::sleep_for(std::chrono::milliseconds(100));

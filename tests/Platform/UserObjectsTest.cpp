@@ -22,21 +22,21 @@ class RuntimeFolder : public ::testing::Test {
 protected:
   // A folder of the session's own, set as XDG_RUNTIME_DIR with the given mode.
   std::string RuntimeFolderWithMode(const std::string& name, fs::perms mode) {
-    const fs::path folder = Session.Root / name;
+    const fs::path folder = session.Root / name;
     fs::create_directory(folder);
     fs::permissions(folder, mode);
-    Session.Set("XDG_RUNTIME_DIR", folder.string());
+    session.Set("XDG_RUNTIME_DIR", folder.string());
     return folder.string();
   }
 
-  TUserSession Session;  // its runtime folder is private
-  const std::string Fallback = "/tmp/vellumark-" + std::to_string(::getuid()) + "/";
+  TUserSession session;  // its runtime folder is private
+  const std::string fallback = "/tmp/vellumark-" + std::to_string(::getuid()) + "/";
 };
 
 }  // namespace
 
 TEST_F(RuntimeFolder, PrivateRuntimeFolderIsUsed) {
-  EXPECT_EQ(UserRuntimeFolder(), (Session.Root / "run").string() + "/");
+  EXPECT_EQ(UserRuntimeFolder(), (session.Root / "run").string() + "/");
 }
 
 TEST_F(RuntimeFolder, RuntimeFolderThatOthersCanReachGivesWayToThePrivateFallback) {
@@ -52,17 +52,17 @@ TEST_F(RuntimeFolder, RuntimeFolderThatOthersCanReachGivesWayToThePrivateFallbac
   };
   for (const auto& m : modes) {
     RuntimeFolderWithMode("shared", m.mode);
-    EXPECT_EQ(UserRuntimeFolder(), Fallback) << m.name;
+    EXPECT_EQ(UserRuntimeFolder(), fallback) << m.name;
   }
 
-  const fs::path link = Session.Root / "link";
-  fs::create_directory_symlink(Session.Root / "run", link);  // a link, though to a private folder
-  const fs::path file = Session.Root / "file";
+  const fs::path link = session.Root / "link";
+  fs::create_directory_symlink(session.Root / "run", link);  // a link, though to a private folder
+  const fs::path file = session.Root / "file";
   std::ofstream(file) << "";
   for (const std::string& runtime : {link.string(), file.string(), std::string("relative/run"),
-                                    (Session.Root / "missing").string(), std::string()}) {
-    Session.Set("XDG_RUNTIME_DIR", runtime);
-    EXPECT_EQ(UserRuntimeFolder(), Fallback) << "XDG_RUNTIME_DIR=" << runtime;
+                                    (session.Root / "missing").string(), std::string()}) {
+    session.Set("XDG_RUNTIME_DIR", runtime);
+    EXPECT_EQ(UserRuntimeFolder(), fallback) << "XDG_RUNTIME_DIR=" << runtime;
   }
 }
 
@@ -71,7 +71,7 @@ TEST_F(RuntimeFolder, RuntimeFolderOwnedBySomeoneElseIsNotUsed) {
   const std::string folder = RuntimeFolderWithMode("theirs", fs::perms::owner_all);
   constexpr uid_t kNobody = 65534;
   ASSERT_EQ(::chown(folder.c_str(), kNobody, kNobody), 0);
-  EXPECT_EQ(UserRuntimeFolder(), Fallback);
+  EXPECT_EQ(UserRuntimeFolder(), fallback);
 }
 
 TEST_F(RuntimeFolder, LockTakenFirstInASharedRuntimeFolderDoesNotKeepUsOut) {
@@ -84,8 +84,8 @@ TEST_F(RuntimeFolder, LockTakenFirstInASharedRuntimeFolderDoesNotKeepUsOut) {
 
   auto lock = TNamedLock::TryAcquire(name);
   EXPECT_NE(lock, nullptr);
-  EXPECT_TRUE(fs::exists(Fallback + name + ".lock"));
+  EXPECT_TRUE(fs::exists(fallback + name + ".lock"));
   lock.reset();
   ::close(squatter);
-  fs::remove(Fallback + name + ".lock");
+  fs::remove(fallback + name + ".lock");
 }

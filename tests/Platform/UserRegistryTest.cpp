@@ -30,7 +30,7 @@ protected:
     std::ofstream(TUserRegistry::StorePath(), std::ios::binary) << text;
   }
 
-  TUserSession Session;
+  TUserSession session;
 };
 
 }  // namespace

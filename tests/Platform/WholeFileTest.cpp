@@ -34,32 +34,32 @@ protected:
   }
   std::vector<std::string> Entries() {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(Folder)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }
 
-  TUserSession Session;
-  const fs::path Folder = Session.Root / "home";
-  const fs::path Target = Folder / "out.txt";
+  TUserSession session;
+  const fs::path folder = session.Root / "home";
+  const fs::path target = folder / "out.txt";
 };
 
 }  // namespace
 
 TEST_F(WholeFileTest, FilesThatCannotBeReadTellWhy) {
-  const TInputFile missing((Folder / "missing").string());
+  const TInputFile missing((folder / "missing").string());
   EXPECT_FALSE(missing.IsOpen());
   EXPECT_EQ(missing.Error(), ENOENT);
 
-  TInputFile folder(Folder.string());  // opens, and fails at its first read
-  ASSERT_TRUE(folder.IsOpen());
+  TInputFile folderInput(folder.string());  // opens, and fails at its first read
+  ASSERT_TRUE(folderInput.IsOpen());
   char buffer[16];
-  EXPECT_EQ(folder.Read(buffer, sizeof buffer), -1);
-  EXPECT_EQ(folder.Error(), EISDIR);
+  EXPECT_EQ(folderInput.Read(buffer, sizeof buffer), -1);
+  EXPECT_EQ(folderInput.Error(), EISDIR);
 }
 
 TEST_F(WholeFileTest, AReadInterruptedByASignalGoesOn) {
-  const fs::path fifo = Folder / "fifo";
+  const fs::path fifo = folder / "fifo";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const TInterruptingSignal signal;
   const pthread_t reader = ::pthread_self();
@@ -81,52 +81,52 @@ TEST_F(WholeFileTest, AReadInterruptedByASignalGoesOn) {
 }
 
 TEST_F(WholeFileTest, TheTargetChangesOnlyOnCommitAndKeepsItsMode) {
-  std::ofstream(Target) << "older";
-  fs::permissions(Target, fs::perms::owner_read | fs::perms::owner_write);
+  std::ofstream(target) << "older";
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
   {
-    TReplacementFile file(Target.string());
+    TReplacementFile file(target.string());
     ASSERT_TRUE(file.IsOpen());
     ASSERT_TRUE(file.TakeTargetMode());
     ASSERT_TRUE(file.Write("newer", 5));
-    EXPECT_EQ(Contents(Target), "older");
+    EXPECT_EQ(Contents(target), "older");
     ASSERT_TRUE(file.Commit());
   }
-  EXPECT_EQ(Contents(Target), "newer");
-  EXPECT_EQ(fs::status(Target).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(Contents(target), "newer");
+  EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(Entries(), std::vector<std::string>{"out.txt"});
 
-  { TReplacementFile abandoned(Target.string()); }
+  { TReplacementFile abandoned(target.string()); }
   EXPECT_EQ(Entries(), std::vector<std::string>{"out.txt"});
-  EXPECT_EQ(Contents(Target), "newer");
+  EXPECT_EQ(Contents(target), "newer");
 }
 
 // The first write on a full disk moves only part of the bytes; the loop must go on and report
 // the failure of the next one, not the short count as done.
 TEST_F(WholeFileTest, AShortWriteOnAFullDiskFailsAndLeavesTheOlderFile) {
-  std::ofstream(Target) << "older";
+  std::ofstream(target) << "older";
   const std::string bytes(100, 'x');
   {
-    TReplacementFile file(Target.string());
+    TReplacementFile file(target.string());
     ASSERT_TRUE(file.IsOpen());
     const TFileSizeLimit full(10);
     EXPECT_FALSE(file.Write(bytes.data(), bytes.size()));
     EXPECT_EQ(file.Error(), EFBIG);
     EXPECT_FALSE(file.Commit());
   }
-  EXPECT_EQ(Contents(Target), "older");
+  EXPECT_EQ(Contents(target), "older");
   EXPECT_EQ(Entries(), std::vector<std::string>{"out.txt"});
 }
 
 TEST_F(WholeFileTest, AFileInAMissingFolderCannotBeMade) {
-  const TReplacementFile file((Folder / "no folder" / "out.txt").string());
+  const TReplacementFile file((folder / "no folder" / "out.txt").string());
   EXPECT_FALSE(file.IsOpen());
   EXPECT_EQ(file.Error(), ENOENT);
 }
 
 TEST_F(WholeFileTest, ReadOnlyFiles) {
-  EXPECT_FALSE(IsReadOnlyFile(Target.string()));  // missing: it may be made
-  std::ofstream(Target) << "x";
-  EXPECT_FALSE(IsReadOnlyFile(Target.string()));
-  fs::permissions(Target, fs::perms::owner_read | fs::perms::group_read);
-  EXPECT_TRUE(IsReadOnlyFile(Target.string()));  // also for the superuser
+  EXPECT_FALSE(IsReadOnlyFile(target.string()));  // missing: it may be made
+  std::ofstream(target) << "x";
+  EXPECT_FALSE(IsReadOnlyFile(target.string()));
+  fs::permissions(target, fs::perms::owner_read | fs::perms::group_read);
+  EXPECT_TRUE(IsReadOnlyFile(target.string()));  // also for the superuser
 }

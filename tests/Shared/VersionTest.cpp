@@ -11,6 +11,7 @@
 
 #include "Shared/RegionInfo.h"
 #include "Shared/Version.h"
+#include "tests/TempFolder.h"
 
 namespace {
 
@@ -23,10 +24,10 @@ std::string ReadAll(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-std::string WriteTemp(const std::string& name, const std::string& bytes) {
-  const fs::path path = fs::temp_directory_path() / (name + std::to_string(::getpid()));
+std::string WriteFile(const TTempFolder& folder, const std::string& name, const std::string& bytes) {
+  const std::string path = folder.File(name);
   std::ofstream(path, std::ios::binary) << bytes;
-  return path.string();
+  return path;
 }
 
 }  // namespace
@@ -48,12 +49,14 @@ TEST(VersionTest, FilesWithoutTheNoteGiveEmptyTexts) {
        ++renames)
     renamed[at + 6] = 'x';
   ASSERT_GT(renames, 0);
-  const std::string cases[] = {WriteTemp("renamed", renamed), WriteTemp("cut", self.substr(0, 4096)),
-                               WriteTemp("text", "ProductVersion=1.2\n"), WriteTemp("empty", "")};
+  const TTempFolder folder("vellumark-version");
+  const std::string cases[] = {WriteFile(folder, "renamed", renamed),
+                               WriteFile(folder, "cut", self.substr(0, 4096)),
+                               WriteFile(folder, "text", "ProductVersion=1.2\n"),
+                               WriteFile(folder, "empty", "")};
   for (const std::string& path : cases) {
     EXPECT_EQ(GetProductVersion(path), "") << path;
     EXPECT_EQ(GetLegalNotice(path), "") << path;
-    fs::remove(path);
   }
   EXPECT_EQ(GetProductVersion("/no/such/file"), "");
 }

@@ -3,7 +3,6 @@
 #include "tests/bkSource/BookFixture.h"
 
 #include <cstdlib>
-#include <random>
 
 #include "LocalDb/UField.h"
 #include "bkSource/TextIntface.h"
@@ -14,16 +13,12 @@ BookTest::BookTest() {
   RegisterEngineFieldClasses();
   SelectLanguage(2);
   SetToday(2026, 12, 10);
-  std::random_device random;
-  folder = std::filesystem::temp_directory_path() / ("vellumark-book-" + std::to_string(random()));
-  std::filesystem::create_directories(folder);
   book = std::make_unique<TBook>(folder.string());
   book->Open(true);
 }
 
 BookTest::~BookTest() {
   book.reset();
-  std::filesystem::remove_all(folder);
   SetClock(nullptr);
   ClearFieldClassRegistry();
 }

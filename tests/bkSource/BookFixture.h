@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bkSource/BookData.h"
+#include "tests/TempFolder.h"
 
 class BookTest : public ::testing::Test {
 protected:
@@ -21,6 +22,8 @@ protected:
   // The names of all contacts in the table's present order.
   std::vector<std::string> TableNames();
 
-  std::filesystem::path folder;
+  // Declared first, so the folder goes after everything in it.
+  TTempFolder tempFolder{"vellumark-book"};
+  std::filesystem::path folder = tempFolder.Path();
   std::unique_ptr<TBook> book;
 };

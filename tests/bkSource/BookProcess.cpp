@@ -27,7 +27,7 @@ void WriteContacts(const std::filesystem::path& folder,
 }
 
 TBookProcess::TBookProcess(const std::string& executable, const std::filesystem::path& folder)
-    : FFolder(folder) {
+    : folder_(folder) {
   std::filesystem::create_directories(folder);
   std::filesystem::copy_file(executable, Executable(),
                              std::filesystem::copy_options::skip_existing);
@@ -37,9 +37,9 @@ TBookProcess::~TBookProcess() { Kill(); }
 
 void TBookProcess::Start(const std::vector<std::string>& arguments,
                          const std::vector<std::string>& env) {
-  FExit.reset();
-  FPid = ::fork();
-  if (FPid != 0) return;
+  exit_.reset();
+  pid_ = ::fork();
+  if (pid_ != 0) return;
   for (const std::string& entry : env) {
     const std::size_t equals = entry.find('=');
     const std::string name = entry.substr(0, equals), value = entry.substr(equals + 1);
@@ -56,22 +56,22 @@ void TBookProcess::Start(const std::vector<std::string>& arguments,
 
 std::optional<int> TBookProcess::WaitExit(std::chrono::milliseconds limit) {
   WaitFor([this] { return Collected(); }, limit, std::chrono::milliseconds(10));
-  return FExit;
+  return exit_;
 }
 
 bool TBookProcess::Collected() {
-  if (FExit || FPid <= 0) return true;
+  if (exit_ || pid_ <= 0) return true;
   int status = 0;
-  if (::waitpid(FPid, &status, WNOHANG) != FPid) return false;
-  FExit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  if (::waitpid(pid_, &status, WNOHANG) != pid_) return false;
+  exit_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return true;
 }
 
-bool TBookProcess::Running() { return FPid > 0 && !WaitExit(std::chrono::milliseconds(0)); }
+bool TBookProcess::Running() { return pid_ > 0 && !WaitExit(std::chrono::milliseconds(0)); }
 
 void TBookProcess::Kill() {
   if (!Running()) return;
-  ::kill(FPid, SIGKILL);
+  ::kill(pid_, SIGKILL);
   WaitExit(std::chrono::seconds(5));
 }
 

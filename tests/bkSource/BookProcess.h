@@ -32,16 +32,16 @@ public:
   bool Running();
   void Kill();
 
-  pid_t Pid() const { return FPid; }
-  std::filesystem::path Executable() const { return FFolder / "book"; }
+  pid_t Pid() const { return pid_; }
+  std::filesystem::path Executable() const { return folder_ / "book"; }
 
 private:
   // Takes the child's exit status once it has ended; true when there is nothing left to wait for.
   bool Collected();
 
-  std::filesystem::path FFolder;
-  pid_t FPid = -1;
-  std::optional<int> FExit;
+  std::filesystem::path folder_;
+  pid_t pid_ = -1;
+  std::optional<int> exit_;
 };
 
 // The pixels (0xRRGGBB, row by row) of a window on the X display; empty when it cannot be read.

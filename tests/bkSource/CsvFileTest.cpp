@@ -8,7 +8,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 
 #include "LocalDb/UCodePage1251.h"
@@ -17,6 +16,7 @@
 #include "bkSource/CsvWriter.h"
 #include "bkSource/TextIntface.h"
 #include "tests/bkSource/FileSizeLimit.h"
+#include "tests/TempFolder.h"
 
 namespace {
 
@@ -26,11 +26,7 @@ class CsvFileTest : public ::testing::Test {
 protected:
   CsvFileTest() {
     SelectLanguage(2);
-    std::random_device random;
-    folder = std::filesystem::temp_directory_path() / ("vellumark-csv-" + std::to_string(random()));
-    std::filesystem::create_directories(folder);
   }
-  ~CsvFileTest() override { std::filesystem::remove_all(folder); }
 
   std::string Write(const std::string& bytes) const {
     const std::filesystem::path path = folder / "in.csv";
@@ -61,7 +57,9 @@ protected:
     return names;
   }
 
-  std::filesystem::path folder;
+  // Declared first, so the folder goes after everything in it.
+  TTempFolder tempFolder{"vellumark-csv"};
+  std::filesystem::path folder = tempFolder.Path();
 };
 
 using TLines = std::vector<std::string>;

@@ -132,11 +132,11 @@ TEST_F(CsvExportTest, AFailedExportLeavesTheOlderFileOfThatNameAsItWas) {
 
 TEST_F(CsvExportTest, TheGridKeepsItsContactAfterTheJob) {
   AddContacts({{"Adam", "", "", "", "", ""}, {"Bea", "", "", "", "", ""}, {"Cid", "", "", "", "", ""}});
-  Book->Table().GoTo(1);
+  book->Table().GoTo(1);
   chosenFile = (folder / "out.csv").string();
   Run<TCsvExport>();
-  EXPECT_EQ(Book->Table().RecNo(), 1);
-  EXPECT_EQ(Book->CurrentContact().Name, "Bea");
+  EXPECT_EQ(book->Table().RecNo(), 1);
+  EXPECT_EQ(book->CurrentContact().Name, "Bea");
 }
 
 TEST_F(CsvImportTest, AnExportedBookComesBackWhole) {
@@ -146,7 +146,7 @@ TEST_F(CsvImportTest, AnExportedBookComesBackWhole) {
   chosenFile = (folder / "round.csv").string();
   Run<TCsvExport>();
 
-  Book->Table().EmptyFile();
+  book->Table().EmptyFile();
   Run<TCsvImport>();
   std::vector<TContactTexts> expected = before;
   for (TContactTexts& contact : expected) {
@@ -165,7 +165,7 @@ TEST_F(CsvImportTest, NotesWithAnyLineBreakComeBackAsOneContactWithCrLf) {
                {"Clara", "", "", "", "", "five\r\nsix"}});
   chosenFile = (folder / "notes.csv").string();
   Run<TCsvExport>();
-  Book->Table().EmptyFile();
+  book->Table().EmptyFile();
   Run<TCsvImport>();
   EXPECT_EQ(Contacts(), (std::vector<TContactTexts>{{"Anna", "", "", "", "", "one\r\ntwo"},
                                                     {"Boris", "", "", "", "", "three\r\nfour"},
@@ -241,7 +241,7 @@ TEST_F(CsvImportTest, ReadsCyrillicNamesInCodePage1251AndInUtf8) {
   };
   for (const auto& [name, bytes] : files) {
     SCOPED_TRACE(name);
-    Book->Table().EmptyFile();
+    book->Table().EmptyFile();
     chosenFile = WriteFile(name, bytes).string();
     Run<TCsvImport>();
     ASSERT_EQ(Contacts().size(), 1u);

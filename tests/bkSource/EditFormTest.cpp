@@ -13,7 +13,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
+#include <string>
+#include <vector>
 
 #include "Tools/LocalDbCtrls/DateEdit.h"
 #include "Tools/LocalDbCtrls/IntEdit.h"
@@ -22,6 +23,7 @@
 #include "bkSource/Options.h"
 #include "bkSource/TextIntface.h"
 #include "tests/QtTestApp.h"
+#include "tests/TempFolder.h"
 
 namespace {
 
@@ -30,9 +32,6 @@ protected:
   EditFormTest() {
     TestApplication();
     SelectLanguage(2);
-    std::random_device random;
-    folder = std::filesystem::temp_directory_path() / ("vellumark-edit-" + std::to_string(random()));
-    std::filesystem::create_directories(folder);
     std::ofstream(folder / CfgFileName).flush();
     CreateProgOptions(folder.string());
     form = std::make_unique<TFormEdit>();
@@ -44,11 +43,12 @@ protected:
   ~EditFormTest() override {
     form.reset();
     FreeProgOptions();
-    std::filesystem::remove_all(folder);
     SelectLanguage(2);
   }
 
-  std::filesystem::path folder;
+  // Declared first, so the folder goes after everything in it.
+  TTempFolder tempFolder{"vellumark-edit"};
+  std::filesystem::path folder = tempFolder.Path();
   std::unique_ptr<TFormEdit> form;
   std::vector<std::string> hints;
 };
@@ -73,6 +73,23 @@ TEST_F(EditFormTest, WithoutAutocorrectionTheNameStaysAsTyped) {
   ProgOptions->SetUpperName(false);
   QTest::keyClicks(form->EditName, "sokolov-petrov McDONALD");
   EXPECT_EQ(form->EditName->text(), QStringLiteral("sokolov-petrov McDONALD"));
+}
+
+// The dialog takes one contact and gives it back as the user left it: every field in its place,
+// the name corrected on the way in, and an empty contact clears what the last one left.
+TEST_F(EditFormTest, AContactGoesInAndComesBackWhole) {
+  ProgOptions->SetUpperName(true);
+  form->SetContact({"olena petrenko", "044 111", "044 222", "050 333", "14.02.1988", "a\r\nb"});
+  EXPECT_EQ(form->EditName->selectedText(), QStringLiteral("Olena Petrenko"));
+  const TContactTexts back = form->Contact();
+  const std::vector<std::string> fields = {back.Name,   back.House, back.Work,
+                                           back.Mobile, back.Birth, back.Note};
+  EXPECT_EQ(fields, (std::vector<std::string>{"Olena Petrenko", "044 111", "044 222", "050 333",
+                                              "14.02.1988", "a\r\nb"}));
+
+  form->SetContact({});
+  const TContactTexts empty = form->Contact();
+  EXPECT_EQ(empty.Name + empty.House + empty.Work + empty.Mobile + empty.Birth + empty.Note, "");
 }
 
 TEST_F(EditFormTest, SaveRefusesAnImproperBirthday) {

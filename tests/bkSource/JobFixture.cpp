@@ -2,11 +2,9 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <random>
 #include <sstream>
 
 #include "LocalDb/UField.h"
-#include "bkSource/BookDataOpen.h"
 #include "bkSource/CsvFormat.h"
 #include "bkSource/MessageBoxForm.h"
 #include "bkSource/TextIntface.h"
@@ -19,11 +17,8 @@ JobTest::JobTest() {
   SelectLanguage(2);
   const TDateTime now = EncodeDate(2026, 12, 10) + 0.5;
   SetClock([now] { return now; });
-  std::random_device random;
-  folder = std::filesystem::temp_directory_path() / ("vellumark-jobs-" + std::to_string(random()));
-  std::filesystem::create_directories(folder);
-  Book = std::make_unique<TBook>(folder.string() + "/");
-  Book->Open(true);
+  book = std::make_unique<TBook>(folder.string() + "/");
+  book->Open(true);
   SetJobDialogs({
       [this](const TFileRequest& request) {
         requests.push_back(request);
@@ -43,21 +38,20 @@ JobTest::JobTest() {
 
 JobTest::~JobTest() {
   SetJobDialogs({});
-  Book.reset();
-  std::filesystem::remove_all(folder);
+  book.reset();
   SetClock(nullptr);
   ClearFieldClassRegistry();
 }
 
 void JobTest::AddContacts(const std::vector<TContactTexts>& contacts) {
-  for (const TContactTexts& contact : contacts) Book->InsertContact(contact);
+  for (const TContactTexts& contact : contacts) book->InsertContact(contact);
 }
 
 std::vector<TContactTexts> JobTest::Contacts() const {
   std::vector<TContactTexts> contacts;
-  TTableBook& table = Book->Table();
+  TTableBook& table = book->Table();
   const int current = table.RecNo();
-  for (table.First(); !table.Eof(); table.Next()) contacts.push_back(Book->CurrentContact());
+  for (table.First(); !table.Eof(); table.Next()) contacts.push_back(book->CurrentContact());
   table.GoTo(current);
   return contacts;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The jobs' tests: the process's contact book in a temporary folder, English texts, a clock fixed
+// The jobs' tests: a contact book in a temporary folder, English texts, a clock fixed
 // at noon of 10 December 2026, and the jobs' dialogs answered by a script: the file dialog returns
 // the path the test chose (or nothing: cancelled), and every message box is recorded and answered
 // from a queue of results (OK when the queue is empty).
@@ -8,13 +8,14 @@
 
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "bkSource/BookData.h"
-#include "bkSource/BookDataOpen.h"
 #include "bkSource/InOut.h"
+#include "tests/TempFolder.h"
 
 struct TShownMessage {
   std::string Text;
@@ -31,10 +32,10 @@ protected:
   JobTest();
   ~JobTest() override;
 
-  // Runs a job of that class as the main window does: create, Execute, free.
+  // Runs a job of that class on the book as the main window does: create, Execute, free.
   template <typename TJob>
   void Run() {
-    TJob job;
+    TJob job(*book);
     job.Execute();
   }
 
@@ -45,7 +46,10 @@ protected:
   // The CSV file of the lines: code page 1251 bytes, CR LF ends.
   std::filesystem::path WriteCsv(const std::string& name, const std::vector<std::string>& lines) const;
 
-  std::filesystem::path folder;
+  // Declared first, so the folder goes after everything in it.
+  TTempFolder tempFolder{"vellumark-jobs"};
+  std::filesystem::path folder = tempFolder.Path();
+  std::unique_ptr<TBook> book;
   std::optional<std::string> chosenFile;  // what the file dialog answers
   std::vector<TFileRequest> requests;
   std::vector<TShownMessage> messages;

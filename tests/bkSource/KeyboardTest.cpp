@@ -70,19 +70,19 @@ namespace {
 // Sets an environment variable for one scope and puts the old value back.
 class TScopedEnv {
 public:
-  TScopedEnv(const char* name, std::optional<std::string> value) : Name_(name) {
-    if (const char* old = std::getenv(name)) Old_ = old;
+  TScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
     if (value) setenv(name, value->c_str(), 1);
     else unsetenv(name);
   }
   ~TScopedEnv() {
-    if (Old_) setenv(Name_, Old_->c_str(), 1);
-    else unsetenv(Name_);
+    if (old_) setenv(name_, old_->c_str(), 1);
+    else unsetenv(name_);
   }
 
 private:
-  const char* Name_;
-  std::optional<std::string> Old_;
+  const char* name_;
+  std::optional<std::string> old_;
 };
 
 // The group the core keyboard has locked, read on a connection of the test's own.

@@ -54,7 +54,7 @@ protected:
     for (int i = 0; i < count; ++i) {
       char name[32];
       std::snprintf(name, sizeof name, "Contact %05d", i);
-      Book->InsertContact({name, "2345678", "", "+380501112233", i % 2 ? "05.03.1980" : "", ""});
+      book->InsertContact({name, "2345678", "", "+380501112233", i % 2 ? "05.03.1980" : "", ""});
     }
   }
 
@@ -126,10 +126,10 @@ TEST_F(ListReportTest, EveryPageRepeatsHeaderAndTitlesAndTheLastEndsWithTheTotal
   SKIP_WITHOUT_POPPLER();
   ApplyLanguage(1);
   AddNumberedContacts(150);
-  Book->Table().GoTo(17);
+  book->Table().GoTo(17);
   Run<TListReport>();
   EXPECT_TRUE(messages.empty());
-  EXPECT_EQ(Book->Table().RecNo(), 17);  // the grid keeps its contact
+  EXPECT_EQ(book->Table().RecNo(), 17);  // the grid keeps its contact
 
   const int pages = PrintManager->PageCount();
   ASSERT_GE(pages, 3);

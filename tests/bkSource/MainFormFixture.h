@@ -9,12 +9,10 @@
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <random>
 
 #include "LocalDb/UField.h"
 #include "bkSource/AboutForm.h"
 #include "bkSource/BookData.h"
-#include "bkSource/BookDataOpen.h"
 #include "bkSource/EditForm.h"
 #include "bkSource/MainForm.h"
 #include "bkSource/MessageBoxForm.h"
@@ -22,15 +20,13 @@
 #include "bkSource/QtLanguage.h"
 #include "bkSource/TextIntface.h"
 #include "tests/QtTestApp.h"
+#include "tests/TempFolder.h"
 
 class MainFormFixture : public ::testing::Test {
 protected:
   MainFormFixture() {
     TestApplication();
     SelectLanguage(2);
-    std::random_device random;
-    folder = std::filesystem::temp_directory_path() / ("vellumark-main-" + std::to_string(random()));
-    std::filesystem::create_directories(folder);
     std::ofstream(folder / CfgFileName).flush();
     CreateProgOptions(folder.string());
     ProgOptions->SetTestDate(Now());
@@ -40,11 +36,9 @@ protected:
   }
   ~MainFormFixture() override {
     form.reset();
-    if (Book.get() == book.get()) (void)Book.release();
     book.reset();
     ClearFieldClassRegistry();
     FreeProgOptions();
-    std::filesystem::remove_all(folder);
     SelectLanguage(2);
     SelectQtLanguage(2);
   }
@@ -58,9 +52,6 @@ protected:
     form->show();
     QApplication::setActiveWindow(form.get());
   }
-
-  // The jobs work on the process's book: here that is the window's.
-  void LendBookToJobs() { Book.reset(book.get()); }
 
   void AddContacts(const std::vector<TContactTexts>& contacts) {
     for (const TContactTexts& contact : contacts) book->InsertContact(contact);
@@ -85,7 +76,9 @@ protected:
     return answered;
   }
 
-  std::filesystem::path folder;
+  // Declared first, so the folder goes after everything in it.
+  TTempFolder tempFolder{"vellumark-main"};
+  std::filesystem::path folder = tempFolder.Path();
   std::unique_ptr<TBook> book;
   std::unique_ptr<TMainFormBook> form;
   TFormAbout* about = nullptr;

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QTest>
 #include <cstdlib>
+#include <optional>
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -20,7 +21,9 @@
 #include "Tools/LocalDbCtrls/LocalDbEdit.h"
 #include "Tools/LocalDbCtrls/PhoneEdit.h"
 #include "bkSource/Contacts.h"
+#include "bkSource/InOut.h"
 #include "bkSource/KeyboardTexts.h"
+#include "bkSource/StatusBar.h"
 #include "tests/bkSource/MainFormFixture.h"
 
 namespace {
@@ -37,6 +40,16 @@ std::vector<TContactTexts> ThreeContacts() {
   return {{"Anna", "044 111", "", "", "14.02.1988", ""},
           {"Boris", "044 222", "", "", "03.11.1975", ""},
           {"Vera", "", "", "", "25.12.2001", ""}};
+}
+
+// The grid as the user sees it: the name cell of every row, the current row's in brackets.
+std::vector<std::string> GridNames(const TDataGrid& grid) {
+  std::vector<std::string> names;
+  for (int row = 0; row < grid.model()->rowCount(); ++row) {
+    const std::string name = grid.CellText(0, row);
+    names.push_back(row == grid.Row() ? "[" + name + "]" : name);
+  }
+  return names;
 }
 
 std::vector<int> ColumnWidths(const TDataGrid& grid) {
@@ -213,6 +226,50 @@ TEST_F(MainFormTest, InsertEditAndDeleteThroughTheDialogs) {
   EXPECT_EQ(question, "Remove contact?");
 }
 
+// Every command that changes the book leaves the grid showing the book: its rows in order and the
+// changed contact (or the one after a deleted one) current.
+TEST_F(MainFormTest, TheGridShowsTheBookAfterEveryCommand) {
+  AddContacts(ThreeContacts());
+  CreateForm();
+  const std::filesystem::path csv = folder / "one.csv";
+  std::ofstream(csv, std::ios::binary) << "Galyna;044 333;;;;\r\n";
+  SetJobDialogs({[&](const TFileRequest&) { return std::optional<std::string>(csv.string()); },
+                 [](const std::string&, const std::string&, int, const std::string&,
+                    const std::string&, const std::string&, const std::string&) {
+                   return static_cast<int>(mrOk);
+                 }});
+  const auto save = [&](const TContactTexts& contact) {
+    return [&, contact] {
+      edit->SetContact(contact);
+      edit->TrySave();
+    };
+  };
+  const auto deleteYes = [] { FormMessageBox()->Btn1->click(); };
+  const struct {
+    const char* command;
+    std::function<void()> run;
+    std::function<void()> answer;
+    std::vector<std::string> names;
+  } steps[] = {
+      {"insert", [&] { form->RunInsertDialog(); }, save({"Dmytro", "", "", "", "", ""}),
+       {"Anna", "Boris", "[Dmytro]", "Vera"}},
+      {"edit", [&] { form->RunEditDialog(); }, save({"Zoya", "", "", "", "", ""}),
+       {"Anna", "Boris", "Vera", "[Zoya]"}},
+      {"delete", [&] { form->RunDeleteQuestion(); }, deleteYes, {"Anna", "Boris", "[Vera]"}},
+      {"import", [&] { form->ActImport->trigger(); }, nullptr,
+       {"Anna", "Boris", "[Galyna]", "Vera"}},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.command);
+    if (step.answer)
+      ASSERT_TRUE(WithDialog(step.run, step.answer));
+    else
+      step.run();
+    EXPECT_EQ(GridNames(*form->GridBook), step.names);
+  }
+  SetJobDialogs({});
+}
+
 TEST_F(MainFormTest, TypingSearchesOnlyWithTheKeysTheColumnTakes) {
   AddContacts(ThreeContacts());
   CreateForm();
@@ -335,7 +392,6 @@ TEST_F(MainFormTest, AJobRunsBusyAndTheWindowRecoversEvenFromAFailure) {
 // The busy pointer is for the job's work only: its file dialog and its questions wait for the
 // user with the normal pointer, and the busy pointer comes back when they close.
 TEST_F(MainFormTest, AJobsDialogsWaitForTheUserWithTheNormalPointer) {
-  LendBookToJobs();
   AddContacts(ThreeContacts());
   CreateForm();
   const auto pointerShape = [] {

@@ -13,17 +13,18 @@
 #include <QTimer>
 
 #include "LocalDb/UErrors.h"
+#include "Tools/Service/FailureApplication.h"
 #include "bkSource/Exceptions.h"
 #include "bkSource/MessageBoxForm.h"
 #include "bkSource/TextIntface.h"
 
 namespace {
 
-TApplication& App() {
+TFailureApplication& App() {
   static int argc = 1;
   static char name[] = "tests";
   static char* argv[] = {name, nullptr};
-  static TApplication* application = new TApplication(argc, argv);
+  static TFailureApplication* application = new TFailureApplication(argc, argv);
   return *application;
 }
 
@@ -138,8 +139,7 @@ TEST_F(MessageBoxTest, EscapedFailureIsReportedOverTheMainWindowAndTheLoopGoesOn
   main.setGeometry(60, 50, 400, 300);
   main.show();
   SetMainWindow(&main);
-  TExceptHandler handler;
-  App().SetExceptHandler(&handler);
+  App().SetFailureHandler(ShowFailureReport);
 
   std::string reported;
   QTimer::singleShot(0, &main, [] { throw EGeneral("Disk is full"); });
@@ -158,7 +158,7 @@ TEST_F(MessageBoxTest, EscapedFailureIsReportedOverTheMainWindowAndTheLoopGoesOn
     QCoreApplication::exit(0);
   });
   QCoreApplication::exec();
-  App().SetExceptHandler(nullptr);
+  App().SetFailureHandler({});
 
   EXPECT_TRUE(loopWentOn);
   EXPECT_EQ(reported.rfind("Disk is full\nEGeneral :", 0), 0u) << reported;

@@ -46,11 +46,11 @@ const TSetting& Setting(const std::string& key) {
 }  // namespace
 
 TEST_F(ProgramOptions, MissingFileGivesEveryDefault) {
-  TProgOptions options(Path);
+  TProgOptions options(path);
   for (const TSetting& setting : kSettings) {
     EXPECT_EQ(setting.Read(options), setting.ByDefault) << setting.Key;
   }
-  EXPECT_FALSE(std::filesystem::exists(Path));  // reading writes nothing
+  EXPECT_FALSE(std::filesystem::exists(path));  // reading writes nothing
 }
 
 TEST_F(ProgramOptions, StoredValuesWithBoundsAndInvalidForms) {
@@ -93,15 +93,15 @@ TEST_F(ProgramOptions, StoredValuesWithBoundsAndInvalidForms) {
   };
   for (const auto& c : cases) {
     const TSetting& setting = Setting(c.key);
-    WriteBytes(Path, std::string("[") + setting.Section + "]\n" + c.key + "=" + c.stored + "\n");
-    TProgOptions options(Path);
+    WriteBytes(path, std::string("[") + setting.Section + "]\n" + c.key + "=" + c.stored + "\n");
+    TProgOptions options(path);
     EXPECT_EQ(setting.Read(options), c.expected) << c.key << "=" << c.stored;
   }
 }
 
 TEST_F(ProgramOptions, WritesOnlyWhenTheStoredFormChanges) {
-  WriteBytes(Path, "[Options]\nUpperName=00000002\n[Language]\nProgLang=ukr\n");
-  TProgOptions options(Path);
+  WriteBytes(path, "[Options]\nUpperName=00000002\n[Language]\nProgLang=ukr\n");
+  TProgOptions options(path);
   const TDateTime checked = EncodeDate(2024, 5, 1) + EncodeTime(10, 0, 0);
   const struct {
     const char* what;
@@ -131,9 +131,9 @@ TEST_F(ProgramOptions, WritesOnlyWhenTheStoredFormChanges) {
   for (const auto& step : steps) {
     // The store never reads the file again, so a mark added by hand survives unless the step
     // rewrites the file.
-    WriteBytes(Path, ReadBytes(Path) + "; mark\r\n");
+    WriteBytes(path, ReadBytes(path) + "; mark\r\n");
     step.write();
-    const std::string text = ReadBytes(Path);
+    const std::string text = ReadBytes(path);
     EXPECT_EQ(text.find("; mark") == std::string::npos, step.rewrites) << step.what;
     EXPECT_NE(text.find(std::string(step.storedLine) + "\r\n"), std::string::npos) << step.what;
   }
@@ -151,23 +151,23 @@ TEST_F(ProgramOptions, ClosingWithAnUnchangedLayoutLeavesTheFileAlone) {
     options.SetBirthWidth(66);
   };
   {
-    TProgOptions options(Path);
+    TProgOptions options(path);
     close(options);  // the first close after installation writes all eight
   }
-  EXPECT_EQ(ReadBytes(Path),
+  EXPECT_EQ(ReadBytes(path),
             "[MainForm]\r\nLeft=0000000A\r\nTop=00000014\r\nWidth=00000320\r\nHeight=00000258\r\n"
             "\r\n[Grid]\r\nNameWidth=00000082\r\nHouseWidth=00000042\r\nWorkWidth=00000042\r\n"
             "BirthWidth=00000042\r\n\r\n");
-  const std::string marked = ReadBytes(Path) + "; mark\r\n";
-  WriteBytes(Path, marked);
-  TProgOptions options(Path);
+  const std::string marked = ReadBytes(path) + "; mark\r\n";
+  WriteBytes(path, marked);
+  TProgOptions options(path);
   close(options);
-  EXPECT_EQ(ReadBytes(Path), marked);
+  EXPECT_EQ(ReadBytes(path), marked);
 }
 
 TEST_F(ProgramOptions, ProcessWideObjectLivesBetweenCreateAndFree) {
-  WriteBytes(Path, "[Language]\nProgLang=RUS\n");
-  CreateProgOptions(Folder.string());
+  WriteBytes(path, "[Language]\nProgLang=RUS\n");
+  CreateProgOptions(folder.string());
   ASSERT_NE(ProgOptions, nullptr);
   EXPECT_EQ(ProgOptions->ProgLang(), 0);
   EXPECT_THROW(ProgOptions->SetProgLang(3), EGeneral);

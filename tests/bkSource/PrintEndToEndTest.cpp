@@ -24,10 +24,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "Tools/LocalDbInOut/Print.h"
-#include "bkSource/BookDataOpen.h"
 #include "bkSource/InOut.h"
 #include "tests/bkSource/MainFormFixture.h"
 
@@ -91,7 +91,7 @@ public:
   std::string Start(const fs::path& folder, int firstJobId) {
     const std::string cupsd = FindProgram("cupsd");
     if (cupsd.empty()) return "cupsd not installed (package cups-daemon)";
-    FFolder = folder;
+    folder_ = folder;
     for (const char* sub : {"root", "spool", "cache", "state", "log", "tmp"})
       fs::create_directories(folder / sub);
     // The filters run as the scheduler's unprivileged user and write their temporary files here.
@@ -111,17 +111,17 @@ public:
     std::ofstream(folder / "cache/job.cache") << "NextJobId " << firstJobId << "\n";
 
     // Should the test itself die, the scheduler goes with it.
-    FDaemon.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    FDaemon.setProcessChannelMode(QProcess::MergedChannels);
-    FDaemon.setStandardOutputFile(QString::fromStdString((folder / "log/cupsd.out").string()));
-    FDaemon.start(QString::fromStdString(cupsd),
+    daemon_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    daemon_.setProcessChannelMode(QProcess::MergedChannels);
+    daemon_.setStandardOutputFile(QString::fromStdString((folder / "log/cupsd.out").string()));
+    daemon_.start(QString::fromStdString(cupsd),
                   {"-f", "-c", QString::fromStdString(f + "/root/cupsd.conf"), "-s",
                    QString::fromStdString(f + "/root/cups-files.conf")});
-    if (!FDaemon.waitForStarted(5000)) return "cupsd could not be run: " + FDaemon.errorString().toStdString();
+    if (!daemon_.waitForStarted(5000)) return "cupsd could not be run: " + daemon_.errorString().toStdString();
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < 5000) {
-      if (FDaemon.state() == QProcess::NotRunning) break;
+      if (daemon_.state() == QProcess::NotRunning) break;
       if (RunCommand("lpstat", {"-h", QString::fromStdString(Socket()), "-r"}).Output.find("is running") !=
           std::string::npos)
         return {};
@@ -131,20 +131,20 @@ public:
   }
 
   void Stop() {
-    if (FDaemon.state() == QProcess::NotRunning) return;
-    FDaemon.terminate();
-    if (!FDaemon.waitForFinished(5000)) {
-      FDaemon.kill();
-      FDaemon.waitForFinished(2000);
+    if (daemon_.state() == QProcess::NotRunning) return;
+    daemon_.terminate();
+    if (!daemon_.waitForFinished(5000)) {
+      daemon_.kill();
+      daemon_.waitForFinished(2000);
     }
   }
 
-  std::string Socket() const { return (FFolder / "cups.sock").string(); }
-  std::string ErrorLog() const { return ReadText(FFolder / "log/error_log"); }
+  std::string Socket() const { return (folder_ / "cups.sock").string(); }
+  std::string ErrorLog() const { return ReadText(folder_ / "log/error_log"); }
 
 private:
-  fs::path FFolder;
-  QProcess FDaemon;
+  fs::path folder_;
+  QProcess daemon_;
 };
 
 std::vector<TContactTexts> ThreeContacts() {
@@ -163,6 +163,9 @@ protected:
     if (!fs::exists(kBackend) || !fs::exists(kPpd))
       GTEST_SKIP() << "the cups-pdf printer is not installed (package printer-driver-cups-pdf)";
 
+    // The scheduler's filters run as another user: they pass through the test's private folder
+    // to the spool inside it.
+    fs::permissions(folder, fs::perms::group_exec | fs::perms::others_exec, fs::perm_options::add);
     const int firstJobId = 100000 + static_cast<int>(std::random_device()() % 800000);
     const std::string failure = server.Start(folder / "cups", firstJobId);
     if (!failure.empty()) GTEST_SKIP() << failure;
@@ -190,7 +193,6 @@ protected:
     FreePrintManager();
     SetJobDialogs({});
     SetClock(nullptr);
-    (void)Book.release();  // the fixture's book, lent to the jobs
     server.Stop();
     if (!output.empty()) fs::remove(output);
     setenv("CUPS_SERVER", "/nonexistent/cups.sock", 1);
@@ -236,7 +238,6 @@ TEST_F(PrintEndToEndTest, PrintActionPrintsTheListOnTheDefaultCupsPrinter) {
                    messages.push_back(text);
                    return static_cast<int>(mrOk);
                  }});
-  Book.reset(book.get());
   AddContacts(ThreeContacts());
   CreatePrintManager();
   CreateForm();

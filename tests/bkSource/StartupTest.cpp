@@ -382,27 +382,27 @@ TEST_F(ScreenTest, ReminderStartShowsOneBoxPerBirthdayWithRosesAndAge) {
 // call; signals are sent as the server would send them through the mock's EmitSignal.
 class TMockNotificationServer {
 public:
-  explicit TMockNotificationServer(const fs::path& folder) : FLog(folder / "notifications.log") {
+  explicit TMockNotificationServer(const fs::path& folder) : log_(folder / "notifications.log") {
     fs::create_directories(folder);
     std::istringstream started(Output("dbus-daemon --session --fork --print-address=1 --print-pid=1"));
-    std::getline(started, FAddress);
-    started >> FBusPid;
-    if (FAddress.empty()) return;
-    FMockPid = std::atoi(
+    std::getline(started, address_);
+    started >> busPid_;
+    if (address_.empty()) return;
+    mockPid_ = std::atoi(
         Output(Bus() + "/usr/bin/python3 -m dbusmock --session -t notification_daemon -l " +
-               FLog.string() + " -p '{\"capabilities\": \"body actions body-images\"}'" +
+               log_.string() + " -p '{\"capabilities\": \"body actions body-images\"}'" +
                " >/dev/null 2>&1 & echo $!").c_str());
-    FReady = WaitFor([&] { return !Output(Call("GetCapabilities")).empty(); }, 10s);
+    ready_ = WaitFor([&] { return !Output(Call("GetCapabilities")).empty(); }, 10s);
   }
   ~TMockNotificationServer() {
-    if (FMockPid > 0) ::kill(FMockPid, SIGTERM);
-    if (FBusPid > 0) ::kill(FBusPid, SIGTERM);
+    if (mockPid_ > 0) ::kill(mockPid_, SIGTERM);
+    if (busPid_ > 0) ::kill(busPid_, SIGTERM);
   }
-  bool Ready() const { return FReady; }
-  std::string BusVariable() const { return "DBUS_SESSION_BUS_ADDRESS=" + FAddress; }
+  bool Ready() const { return ready_; }
+  std::string BusVariable() const { return "DBUS_SESSION_BUS_ADDRESS=" + address_; }
   // The Notify calls so far, each as its logged line (the image's bytes cut off).
   std::vector<std::string> Notifications() const {
-    std::ifstream log(FLog);
+    std::ifstream log(log_);
     std::vector<std::string> calls;
     for (std::string line; std::getline(log, line);) {
       if (line.find(" Notify ") != std::string::npos) calls.push_back(line.substr(0, 400));
@@ -426,18 +426,18 @@ public:
   }
 
 private:
-  std::string Bus() const { return "DBUS_SESSION_BUS_ADDRESS='" + FAddress + "' "; }
+  std::string Bus() const { return "DBUS_SESSION_BUS_ADDRESS='" + address_ + "' "; }
   std::string Call(const std::string& method) const {
     return Bus() + "gdbus call --session --dest org.freedesktop.Notifications --object-path "
                    "/org/freedesktop/Notifications --method org.freedesktop.Notifications." +
            method + " 2>/dev/null";
   }
 
-  fs::path FLog;
-  std::string FAddress;
-  pid_t FBusPid = 0;
-  pid_t FMockPid = 0;
-  bool FReady = false;
+  fs::path log_;
+  std::string address_;
+  pid_t busPid_ = 0;
+  pid_t mockPid_ = 0;
+  bool ready_ = false;
 };
 
 // With a notification server each reminder is a notification, not a box; the chosen action

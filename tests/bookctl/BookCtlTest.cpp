@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <fstream>
 #include <cstdlib>
-#include <random>
 #include <sstream>
 
 #include "LocalDb/UCodePage1251.h"
+#include "tests/TempFolder.h"
 
 extern char** environ;
 
@@ -36,11 +36,7 @@ class BookCtlTest : public ::testing::Test {
 protected:
   BookCtlTest() {
     setenv("LC_ALL", "uk_UA.UTF-8", 1);  // bookctl collates names as a Ukrainian user's would
-    std::random_device random;
-    folder = std::filesystem::temp_directory_path() / ("vellumark-bookctl-" + std::to_string(random()));
-    std::filesystem::create_directories(folder);
   }
-  ~BookCtlTest() override { std::filesystem::remove_all(folder); }
 
   TRun Run(std::vector<std::string> arguments, bool withData = true) {
     return Finish(Start(std::move(arguments), "", withData));
@@ -96,7 +92,9 @@ protected:
     std::ofstream(folder / name, std::ios::binary) << bytes;
   }
 
-  std::filesystem::path folder;
+  // Declared first, so the folder goes after everything in it.
+  TTempFolder tempFolder{"vellumark-bookctl"};
+  std::filesystem::path folder = tempFolder.Path();
 };
 
 }  // namespace

@@ -23,8 +23,8 @@ TFailureApplication& FailureTestApplication() {
 
 TScriptedAnswers::TScriptedAnswers() {
   FailureTestApplication();  // the timer needs the application
-  QObject::connect(&FTimer, &QTimer::timeout, [this] { Poll(); });
-  FTimer.start(5);
+  QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
+  timer_.start(5);
 }
 
 void TScriptedAnswers::Poll() {
@@ -32,12 +32,12 @@ void TScriptedAnswers::Poll() {
   if (form == nullptr || !form->isVisible()) return;
   Asked.append(form->LbQuestion->text());
   // An unexpected question is closed with the window's close box: the file is kept.
-  if (FQueue.empty()) {
+  if (queue_.empty()) {
     form->reject();
     return;
   }
-  const TConfirmAnswer answer = FQueue.front();
-  FQueue.pop_front();
+  const TConfirmAnswer answer = queue_.front();
+  queue_.pop_front();
   QPushButton* button = answer == mrYes        ? form->BtnYes
                         : answer == mrYesToAll ? form->BtnYesToAll
                         : answer == mrNo       ? form->BtnNo
@@ -47,32 +47,32 @@ void TScriptedAnswers::Poll() {
 
 TInstallFixture::TInstallFixture() {
   FailureTestApplication();
-  Session.Set("XDG_DATA_HOME", Data().string());
-  Session.Set("LANG", "C.UTF-8");
+  session.Set("XDG_DATA_HOME", Data().string());
+  session.Set("LANG", "C.UTF-8");
   Installed = false;
   LaunchPath.clear();
-  Wizard = std::make_unique<TMainFormSetup>();
-  Confirm = std::make_unique<TConfirmForm>(Wizard.get());
+  wizard = std::make_unique<TMainFormSetup>();
+  confirm = std::make_unique<TConfirmForm>(wizard.get());
 }
 
 TInstallFixture::~TInstallFixture() {
-  Confirm.reset();
-  Wizard.reset();
+  confirm.reset();
+  wizard.reset();
 }
 
 void TInstallFixture::Install(const std::string& folder) {
-  while (Wizard->Page() > 1) Wizard->BtnBack->click();
-  Wizard->BtnNext->click();
-  Wizard->BtnNext->click();
-  Wizard->EditPath->setText(QString::fromStdString(folder));
-  Wizard->BtnNext->click();
-  ASSERT_EQ(Wizard->Page(), 4);
-  Wizard->BtnNext->click();
+  while (wizard->Page() > 1) wizard->BtnBack->click();
+  wizard->BtnNext->click();
+  wizard->BtnNext->click();
+  wizard->EditPath->setText(QString::fromStdString(folder));
+  wizard->BtnNext->click();
+  ASSERT_EQ(wizard->Page(), 4);
+  wizard->BtnNext->click();
 }
 
 QStringList TInstallFixture::StepLines() const {
   QStringList steps;
-  for (const QString& line : Wizard->ProgressLines())
+  for (const QString& line : wizard->ProgressLines())
     if (line.endsWith("   - Ok") || line.endsWith("   - Error")) steps.append(line);
   return steps;
 }

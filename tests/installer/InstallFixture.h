@@ -27,13 +27,13 @@ TFailureApplication& FailureTestApplication();
 class TScriptedAnswers {
 public:
   TScriptedAnswers();
-  void Add(Setup::TConfirmAnswer answer) { FQueue.push_back(answer); }
+  void Add(Setup::TConfirmAnswer answer) { queue_.push_back(answer); }
   QStringList Asked;
 
 private:
   void Poll();
-  std::deque<Setup::TConfirmAnswer> FQueue;
-  QTimer FTimer;
+  std::deque<Setup::TConfirmAnswer> queue_;
+  QTimer timer_;
 };
 
 class TInstallFixture : public ::testing::Test {
@@ -41,8 +41,8 @@ protected:
   TInstallFixture();
   ~TInstallFixture() override;
 
-  std::filesystem::path Home() const { return Session.Root / "home"; }
-  std::filesystem::path Data() const { return Session.Root / "data"; }
+  std::filesystem::path Home() const { return session.Root / "home"; }
+  std::filesystem::path Data() const { return session.Root / "data"; }
   // The launchers the installer writes in English.
   std::filesystem::path MenuGroup() const { return Data() / "applications/Kalmiq"; }
   std::filesystem::path DesktopLink() const { return Home() / "Desktop/Vellumark.desktop"; }
@@ -53,10 +53,10 @@ protected:
   // The memo lines that end a step ("   - Ok" or "   - Error").
   QStringList StepLines() const;
 
-  TUserSession Session;
-  std::unique_ptr<Setup::TMainFormSetup> Wizard;
-  std::unique_ptr<Setup::TConfirmForm> Confirm;
-  TScriptedAnswers Answers;
+  TUserSession session;
+  std::unique_ptr<Setup::TMainFormSetup> wizard;
+  std::unique_ptr<Setup::TConfirmForm> confirm;
+  TScriptedAnswers answers;
 };
 
 std::string ReadText(const std::filesystem::path& path);

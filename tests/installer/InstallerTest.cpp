@@ -103,18 +103,18 @@ struct TFreeSpaceStandIn {
 class TNoPermissionOverride {
 public:
   TNoPermissionOverride() {
-    ::syscall(SYS_capget, &FHeader, FSaved);
-    __user_cap_data_struct reduced[2] = {FSaved[0], FSaved[1]};
+    ::syscall(SYS_capget, &header_, saved_);
+    __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
     reduced[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
-    ::syscall(SYS_capset, &FHeader, reduced);
+    ::syscall(SYS_capset, &header_, reduced);
   }
-  ~TNoPermissionOverride() { ::syscall(SYS_capset, &FHeader, FSaved); }
+  ~TNoPermissionOverride() { ::syscall(SYS_capset, &header_, saved_); }
   TNoPermissionOverride(const TNoPermissionOverride&) = delete;
   TNoPermissionOverride& operator=(const TNoPermissionOverride&) = delete;
 
 private:
-  __user_cap_header_struct FHeader{_LINUX_CAPABILITY_VERSION_3, 0};
-  __user_cap_data_struct FSaved[2]{};
+  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct saved_[2]{};
 };
 
 // Whether the whole of a memo line can be seen.
@@ -128,9 +128,9 @@ bool InView(const QPlainTextEdit& memo, qsizetype line) {
 using InstallerTest = TInstallFixture;
 
 TEST_F(InstallerTest, InstallsEverythingInEnglishWithAllOptions) {
-  EXPECT_EQ(Wizard->LbVersion->text(), "Version 1.2");
+  EXPECT_EQ(wizard->LbVersion->text(), "Version 1.2");
   const fs::path target = Home() / "Kalmiq";
-  EXPECT_EQ(Wizard->EditPath->text().toStdString(), target.string());
+  EXPECT_EQ(wizard->EditPath->text().toStdString(), target.string());
   Install(target.string());
 
   EXPECT_EQ(StepLines(), QStringList({"Checking working software availability   - Ok",
@@ -142,14 +142,14 @@ TEST_F(InstallerTest, InstallsEverythingInEnglishWithAllOptions) {
                                       "Creating program group in the Start Menu   - Ok",
                                       "Creating a shortcut on the Desktop   - Ok",
                                       "Creating a shortcut in the Quick Launch   - Ok"}));
-  const QStringList lines = Wizard->ProgressLines();
+  const QStringList lines = wizard->ProgressLines();
   EXPECT_TRUE(lines.contains("    " + QString::fromStdString(Folder(target) + "book")));
   EXPECT_TRUE(lines.contains("    " + QString::fromStdString(Folder(target) + "book.cfg")));
   EXPECT_TRUE(lines.contains("    " + QString::fromStdString(DesktopLink().string())));
-  EXPECT_EQ(Wizard->LbComplete->text(), "\nInstallation successful!");
-  EXPECT_TRUE(Wizard->BtnNext->isHidden());
-  EXPECT_EQ(Wizard->BtnCancel->text(), "Exit");
-  EXPECT_TRUE(Answers.Asked.isEmpty());
+  EXPECT_EQ(wizard->LbComplete->text(), "\nInstallation successful!");
+  EXPECT_TRUE(wizard->BtnNext->isHidden());
+  EXPECT_EQ(wizard->BtnCancel->text(), "Exit");
+  EXPECT_TRUE(answers.Asked.isEmpty());
 
   // The carried programs, byte for byte, ready to run.
   EXPECT_EQ(fs::file_size(target / "book"), fs::file_size(BOOK_BINARY));
@@ -200,7 +200,7 @@ TEST_F(InstallerTest, InstallsEverythingInEnglishWithAllOptions) {
             static_cast<int>(fs::file_size(BOOK_BINARY) / 1024 + fs::file_size(UNINST_BINARY) / 1024));
 
   // Closing with "Launch program after install" checked starts the installed program.
-  Wizard->close();
+  wizard->close();
   ASSERT_TRUE(Installed);
   EXPECT_EQ(LaunchPath, Folder(target) + "book");
   ExecProgram(LaunchPath, "", false);
@@ -217,9 +217,9 @@ TEST_F(InstallerTest, InstallsEverythingInEnglishWithAllOptions) {
 }
 
 TEST_F(InstallerTest, TheWizardOpensInTheMiddleOfTheScreen) {
-  Wizard->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(Wizard.get()));
-  EXPECT_TRUE(CentredOnScreen(*Wizard));
+  wizard->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(wizard.get()));
+  EXPECT_TRUE(CentredOnScreen(*wizard));
 }
 
 TEST_F(InstallerTest, InstallingAgainAsksOnceAndKeepsTheSettingsWhenTold) {
@@ -228,13 +228,13 @@ TEST_F(InstallerTest, InstallingAgainAsksOnceAndKeepsTheSettingsWhenTold) {
   ASSERT_EQ(StepLines().size(), 9);
 
   // "Yes for all" at the first question replaces the rest silently.
-  Answers.Add(mrYesToAll);
+  answers.Add(mrYesToAll);
   Install(target.string());
-  ASSERT_EQ(Answers.Asked.size(), 1);
-  EXPECT_TRUE(Answers.Asked[0].contains("book")) << Answers.Asked[0].toStdString();
-  EXPECT_TRUE(Answers.Asked[0].startsWith("The file already exists.\n"));
+  ASSERT_EQ(answers.Asked.size(), 1);
+  EXPECT_TRUE(answers.Asked[0].contains("book")) << answers.Asked[0].toStdString();
+  EXPECT_TRUE(answers.Asked[0].startsWith("The file already exists.\n"));
   EXPECT_EQ(StepLines().filter("   - Ok").size(), 9);
-  EXPECT_EQ(Wizard->InstalledKB(),
+  EXPECT_EQ(wizard->InstalledKB(),
             static_cast<int>(fs::file_size(BOOK_BINARY) / 1024 + fs::file_size(UNINST_BINARY) / 1024));
 
   // The user's own settings survive a "No" for book.cfg; "No for all" keeps the launchers.
@@ -244,10 +244,10 @@ TEST_F(InstallerTest, InstallingAgainAsksOnceAndKeepsTheSettingsWhenTold) {
   }
   const std::string before = ReadText(target / "book.cfg");
   fs::remove(DesktopLink());
-  Answers.Asked.clear();
-  for (TConfirmAnswer answer : {mrYes, mrYes, mrNo, mrNoToAll}) Answers.Add(answer);
+  answers.Asked.clear();
+  for (TConfirmAnswer answer : {mrYes, mrYes, mrNo, mrNoToAll}) answers.Add(answer);
   Install(target.string());
-  EXPECT_EQ(Answers.Asked.size(), 4);
+  EXPECT_EQ(answers.Asked.size(), 4);
   EXPECT_EQ(StepLines().filter("   - Ok").size(), 9);
   EXPECT_EQ(ReadText(target / "book.cfg"), before);
   EXPECT_TRUE(fs::exists(DesktopLink())) << "a missing launcher is written after No for all";
@@ -260,7 +260,7 @@ TEST_F(InstallerTest, AsksTheRunningProgramInTheTargetFolderToQuit) {
   book.Start({});
   ASSERT_TRUE(WaitFor([&] { return IsCopyRunning("Kalmiq", book.Executable()); }, 10s));
 
-  Answers.Add(mrYesToAll);
+  answers.Add(mrYesToAll);
   Install(target.string());
   EXPECT_EQ(StepLines().value(0), "Checking working software availability   - Ok");
   EXPECT_TRUE(book.WaitExit(5s).has_value());
@@ -268,33 +268,33 @@ TEST_F(InstallerTest, AsksTheRunningProgramInTheTargetFolderToQuit) {
 }
 
 TEST_F(InstallerTest, AFolderUnderAMissingParentFailsAtTheThirdStep) {
-  const fs::path missing = Session.Root / "missing" / "deeper";
+  const fs::path missing = session.Root / "missing" / "deeper";
   Install((missing / "Kalmiq").string());
   EXPECT_EQ(StepLines(), QStringList({"Checking working software availability   - Ok",
                                       "Checking free space on the hard drive   - Ok",
                                       "Creating installation directory   - Error"}));
-  EXPECT_EQ(Wizard->ProgressLines().last(),
+  EXPECT_EQ(wizard->ProgressLines().last(),
             "    Could'n find the directory  \"" + QString::fromStdString(Folder(missing)) + "\"");
-  EXPECT_EQ(Wizard->LbComplete->text(),
+  EXPECT_EQ(wizard->LbComplete->text(),
             "Errors occured while installing the program.\nInstallation uncomplete!");
-  EXPECT_TRUE(Wizard->BtnNext->isVisible() || !Wizard->BtnNext->isHidden());
-  EXPECT_EQ(Wizard->BtnNext->text(), "Install");
-  EXPECT_FALSE(Wizard->BtnBack->isHidden());
+  EXPECT_TRUE(wizard->BtnNext->isVisible() || !wizard->BtnNext->isHidden());
+  EXPECT_EQ(wizard->BtnNext->text(), "Install");
+  EXPECT_FALSE(wizard->BtnBack->isHidden());
   EXPECT_FALSE(fs::exists(missing));
 
   // Back to the folder page, a good folder, and the run succeeds.
-  Wizard->BtnBack->click();
-  EXPECT_EQ(Wizard->Page(), 3);
-  Wizard->CbExec->setChecked(false);
+  wizard->BtnBack->click();
+  EXPECT_EQ(wizard->Page(), 3);
+  wizard->CbExec->setChecked(false);
   Install((Home() / "Kalmiq").string());
   EXPECT_EQ(StepLines().filter("   - Ok").size(), 9);
-  Wizard->close();
+  wizard->close();
   EXPECT_FALSE(Installed) << "the launch box was unchecked";
 }
 
 TEST_F(InstallerTest, AFolderThatCannotBeMadeSaysWhyAndTheFailedStepStaysInView) {
-  const fs::path missing = Session.Root / "missing/deeper";
-  const fs::path locked = Session.Root / "locked";
+  const fs::path missing = session.Root / "missing/deeper";
+  const fs::path locked = session.Root / "locked";
   fs::create_directories(locked);
   fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
   TNoPermissionOverride asAUser;
@@ -312,23 +312,23 @@ TEST_F(InstallerTest, AFolderThatCannotBeMadeSaysWhyAndTheFailedStepStaysInView)
        "Не вдалося створити папку  \"" + QString::fromStdString(Folder(locked / "Kalmiq")) +
            "\": доступ заборонено"},
   };
-  Wizard->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(Wizard.get()));
+  wizard->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(wizard.get()));
   for (const auto& c : cases) {
-    Wizard->ComboBoxLang->setCurrentIndex(c.position);
-    Wizard->ApplyLanguage(c.position);
+    wizard->ComboBoxLang->setCurrentIndex(c.position);
+    wizard->ApplyLanguage(c.position);
     Install(c.folder.string());
-    const QStringList lines = Wizard->ProgressLines();
+    const QStringList lines = wizard->ProgressLines();
     ASSERT_GE(lines.size(), 2);
     const qsizetype failed = lines.size() - 2;
-    const TSetupText& texts = Wizard->SetupTexts();
+    const TSetupText& texts = wizard->SetupTexts();
     EXPECT_EQ(lines[failed].toStdString(),
               std::string(texts.StepCreateDir) + "   - " + std::string(texts.Error));
     EXPECT_EQ(lines.last().toStdString(), "    " + c.detail.toStdString());
     // The summary and the steps before fill more than the memo shows.
-    EXPECT_FALSE(InView(*Wizard->MemoProgress, 0)) << c.detail.toStdString();
-    EXPECT_TRUE(InView(*Wizard->MemoProgress, failed)) << c.detail.toStdString();
-    EXPECT_TRUE(InView(*Wizard->MemoProgress, failed + 1)) << c.detail.toStdString();
+    EXPECT_FALSE(InView(*wizard->MemoProgress, 0)) << c.detail.toStdString();
+    EXPECT_TRUE(InView(*wizard->MemoProgress, failed)) << c.detail.toStdString();
+    EXPECT_TRUE(InView(*wizard->MemoProgress, failed + 1)) << c.detail.toStdString();
   }
   EXPECT_FALSE(fs::exists(locked / "Kalmiq"));
 }
@@ -351,13 +351,13 @@ TEST_F(InstallerTest, TheFolderFailureTextsAreThereInEveryLanguage) {
 TEST_F(InstallerTest, SummaryShowsARelativeFolderAsAbsoluteAndTheChosenOptions) {
   const fs::path previous = fs::current_path();
   fs::current_path(Home());
-  Wizard->BtnNext->click();
-  Wizard->BtnNext->click();
-  Wizard->EditPath->setText("apps/Kalmiq");
-  for (QCheckBox* box : {Wizard->CbMenu, Wizard->CbDesktop, Wizard->CbQuick}) box->setChecked(false);
-  Wizard->BtnNext->click();
+  wizard->BtnNext->click();
+  wizard->BtnNext->click();
+  wizard->EditPath->setText("apps/Kalmiq");
+  for (QCheckBox* box : {wizard->CbMenu, wizard->CbDesktop, wizard->CbQuick}) box->setChecked(false);
+  wizard->BtnNext->click();
   fs::current_path(previous);
-  EXPECT_EQ(Wizard->ProgressLines(),
+  EXPECT_EQ(wizard->ProgressLines(),
             QStringList({"Installation language", "    English", "Installation folder",
                          "    \"" + QString::fromStdString(Folder(Home() / "apps/Kalmiq")) + "\"",
                          "Create a program group in Start Menu", "    No",
@@ -373,17 +373,17 @@ TEST_F(InstallerTest, SummaryShowsARelativeFolderAsAbsoluteAndTheChosenOptions) 
 }
 
 TEST_F(InstallerTest, RussianRecaptionsTheWizardAndTheQuestion) {
-  ASSERT_EQ(Wizard->ComboBoxLang->count(), 3);
-  Wizard->ComboBoxLang->setCurrentIndex(1);
-  Wizard->ApplyLanguage(1);
-  EXPECT_EQ(Wizard->SetupLang(), 0);
-  EXPECT_EQ(Wizard->windowTitle(), "Vellumark - установка программы");
-  EXPECT_EQ(Wizard->BtnNext->text(), "Далее >");
-  EXPECT_EQ(Wizard->CbMenu->text(), "Создать группу программ в меню Пуск");
+  ASSERT_EQ(wizard->ComboBoxLang->count(), 3);
+  wizard->ComboBoxLang->setCurrentIndex(1);
+  wizard->ApplyLanguage(1);
+  EXPECT_EQ(wizard->SetupLang(), 0);
+  EXPECT_EQ(wizard->windowTitle(), "Vellumark - установка программы");
+  EXPECT_EQ(wizard->BtnNext->text(), "Далее >");
+  EXPECT_EQ(wizard->CbMenu->text(), "Создать группу программ в меню Пуск");
   EXPECT_EQ(stBtnYesToAll, "Да для всех");
   EXPECT_EQ(QCoreApplication::applicationName(), "Установка Vellumark");
-  Wizard->BtnNext->click();
-  EXPECT_EQ(Wizard->BtnNext->text(), "Принимаю");
+  wizard->BtnNext->click();
+  EXPECT_EQ(wizard->BtnNext->text(), "Принимаю");
 }
 
 TEST_F(InstallerTest, ASecondInstallerEndsAtOnce) {
@@ -404,8 +404,8 @@ TEST_F(InstallerTest, ASecondInstallerEndsAtOnce) {
 
 TEST_F(InstallerTest, BrowsingOpensOnTheParentProposesTheNameAndReturnsTheEditedFolder) {
   fs::create_directories(Home() / "Apps");
-  Wizard->BtnNext->click();
-  Wizard->BtnNext->click();
+  wizard->BtnNext->click();
+  wizard->BtnNext->click();
   QString openedOn, proposedAtOpen, proposed, caption, title, buttons;
   WhenChooserShows([&](const TChooser& chooser) {
     openedOn = chooser.Current();
@@ -419,7 +419,7 @@ TEST_F(InstallerTest, BrowsingOpensOnTheParentProposesTheNameAndReturnsTheEdited
     chooser.Edit()->setText(Text(Home() / "Apps/Notebook"));
     QTest::mouseClick(chooser.Button(QDialogButtonBox::Ok), Qt::LeftButton);
   });
-  Wizard->BtnBrowse->click();
+  wizard->BtnBrowse->click();
   // The proposed folder does not exist yet: the chooser opens on the folder above it.
   EXPECT_EQ(openedOn, Text(Home()));
   EXPECT_EQ(proposedAtOpen, Text(Home() / "Kalmiq"));
@@ -427,7 +427,7 @@ TEST_F(InstallerTest, BrowsingOpensOnTheParentProposesTheNameAndReturnsTheEdited
   EXPECT_EQ(title, "Choose installation folder");
   EXPECT_EQ(buttons, "OK|Cancel");
   EXPECT_EQ(proposed, Text(Home() / "Apps/Kalmiq"));
-  EXPECT_EQ(Wizard->EditPath->text(), Text(Home() / "Apps/Notebook")) << "the edited name counts";
+  EXPECT_EQ(wizard->EditPath->text(), Text(Home() / "Apps/Notebook")) << "the edited name counts";
 
   // Cancelling leaves the folder as it was, whatever was selected meanwhile.
   WhenChooserShows([&](const TChooser& chooser) {
@@ -435,9 +435,9 @@ TEST_F(InstallerTest, BrowsingOpensOnTheParentProposesTheNameAndReturnsTheEdited
     chooser.Select(Home());
     QTest::mouseClick(chooser.Button(QDialogButtonBox::Cancel), Qt::LeftButton);
   });
-  Wizard->BtnBrowse->click();
+  wizard->BtnBrowse->click();
   EXPECT_EQ(openedOn, Text(Home() / "Apps"));
-  EXPECT_EQ(Wizard->EditPath->text(), Text(Home() / "Apps/Notebook"));
+  EXPECT_EQ(wizard->EditPath->text(), Text(Home() / "Apps/Notebook"));
 }
 
 TEST_F(InstallerTest, TheFolderChooserReturnsTheSelectedFolderForAnEmptiedNameAndChecksItsName) {
@@ -483,11 +483,11 @@ TEST_F(InstallerTest, TooLittleFreeSpaceFailsAtTheSecondStep) {
     EXPECT_EQ(StepLines(), QStringList({"Checking working software availability   - Ok",
                                         "Checking free space on the hard drive   - Error"}))
         << label;
-    EXPECT_EQ(Wizard->ProgressLines().last(),
+    EXPECT_EQ(wizard->ProgressLines().last(),
               "    Not enough free space on the hard drive " + Text(Home()))
         << label;
     EXPECT_FALSE(fs::exists(target)) << label;
-    EXPECT_EQ(Wizard->BtnNext->text(), "Install");
+    EXPECT_EQ(wizard->BtnNext->text(), "Install");
   }
 }
 
@@ -507,10 +507,10 @@ TEST_F(InstallerTest, OnlyEnglishIsOfferedWhereTheLocaleCannotShowCyrillic) {
     TUserSession locale;
     locale.Set("LC_ALL", "");
     locale.Set(c.variable, c.locale);
-    TMainFormSetup wizard;
-    ASSERT_EQ(wizard.ComboBoxLang->count(), c.languages) << c.variable << "=" << c.locale;
-    EXPECT_EQ(wizard.ComboBoxLang->itemText(0), "English");
-    EXPECT_EQ(wizard.SetupLang(), 2);
+    TMainFormSetup fresh;
+    ASSERT_EQ(fresh.ComboBoxLang->count(), c.languages) << c.variable << "=" << c.locale;
+    EXPECT_EQ(fresh.ComboBoxLang->itemText(0), "English");
+    EXPECT_EQ(fresh.SetupLang(), 2);
   }
 }
 
@@ -549,35 +549,35 @@ TEST_F(InstallerTest, TransparentCheckBoxesReplaceTheirBoxesAndCheckTheirArgumen
 }
 
 TEST_F(InstallerTest, AFailureInAnEventHandlerIsShownInTheBottomLineAndTheWizardGoesOn) {
-  TExceptHandler handler(FailureTestApplication(), Wizard->LbComplete);
-  Wizard->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(Wizard.get()));
-  for (int page = 1; page < 4; ++page) Wizard->BtnNext->click();
+  TExceptHandler handler(FailureTestApplication(), wizard->LbComplete);
+  wizard->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(wizard.get()));
+  for (int page = 1; page < 4; ++page) wizard->BtnNext->click();
   // A wizard without its replacement question is a fault of the program's own making.
-  Confirm.reset();
-  QTest::mouseClick(Wizard->BtnNext, Qt::LeftButton);
-  EXPECT_EQ(Wizard->LbComplete->text(),
+  confirm.reset();
+  QTest::mouseClick(wizard->BtnNext, Qt::LeftButton);
+  EXPECT_EQ(wizard->LbComplete->text(),
             "The replacement dialog must be created in installer/MainForm (EGeneral :" +
-                QString::fromStdString(AddressDigits(Wizard->BtnNext)) + ")");
-  EXPECT_TRUE(Wizard->isVisible());
+                QString::fromStdString(AddressDigits(wizard->BtnNext)) + ")");
+  EXPECT_TRUE(wizard->isVisible());
 
-  QTest::mouseClick(Wizard->BtnCancel, Qt::LeftButton);
-  EXPECT_FALSE(Wizard->isVisible()) << "the wizard still answers";
+  QTest::mouseClick(wizard->BtnCancel, Qt::LeftButton);
+  EXPECT_FALSE(wizard->isVisible()) << "the wizard still answers";
 }
 
 TEST_F(InstallerTest, TextsFitTheirControlsOnEveryPageInEachLanguage) {
-  Wizard->show();
+  wizard->show();
   for (int position = 0; position < 3; ++position) {
-    Wizard->ComboBoxLang->setCurrentIndex(position);
-    Wizard->ApplyLanguage(position);
+    wizard->ComboBoxLang->setCurrentIndex(position);
+    wizard->ApplyLanguage(position);
     for (int page = 1; page <= 4; ++page) {
-      if (page == 1) Wizard->ShowLanguagePage();
-      else Wizard->BtnNext->click();
-      for (QWidget* control : Wizard->findChildren<QWidget*>()) {
+      if (page == 1) wizard->ShowLanguagePage();
+      else wizard->BtnNext->click();
+      for (QWidget* control : wizard->findChildren<QWidget*>()) {
         if (control->isHidden()) continue;
         const std::string where = control->objectName().toStdString() + " on page " +
                                   std::to_string(page) + " in language " +
-                                  std::to_string(Wizard->SetupLang());
+                                  std::to_string(wizard->SetupLang());
         if (auto* box = qobject_cast<QCheckBox*>(control)) {
           EXPECT_LE(box->sizeHint().width(), box->width()) << where;
         } else if (auto* button = qobject_cast<QPushButton*>(control)) {

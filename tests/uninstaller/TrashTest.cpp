@@ -15,6 +15,7 @@
 
 #include "LocalDb/UDateTime.h"
 #include "Platform/Trash.h"
+#include "tests/TempFolder.h"
 #include "tests/UserSession.h"
 
 namespace fs = std::filesystem;
@@ -101,16 +102,16 @@ bool Restore(const fs::path& trash, const fs::path& top, const fs::path& origina
 class TrashTest : public ::testing::Test {
 protected:
   TrashTest() {
-    Session.Set("XDG_DATA_HOME", Data().string());
+    session.Set("XDG_DATA_HOME", Data().string());
     SetClock([] { return EncodeDate(2024, 3, 5) + EncodeTime(7, 8, 9); });
   }
   ~TrashTest() override { SetClock({}); }
 
-  fs::path Home() const { return Session.Root / "home"; }
-  fs::path Data() const { return Session.Root / "data"; }
+  fs::path Home() const { return session.Root / "home"; }
+  fs::path Data() const { return session.Root / "data"; }
   fs::path HomeTrash() const { return Data() / "Trash"; }
 
-  TUserSession Session;
+  TUserSession session;
 };
 
 TEST_F(TrashTest, AnItemGoesToTheHomeTrashWithItsPathEscapedAndRestoresToItsPlace) {
@@ -181,15 +182,15 @@ TEST_F(TrashTest, ATopFolderTrashIsTheSharedOneOnlyWhenItIsStickyAndNeverALink) 
                {"a link to a sticky folder", LinkToSticky, false, ".Trash-" + uid + "/"},
                {"a planted link as the user's trash", None, true, ""}};
   for (const auto& c : cases) {
-    const fs::path top = Session.Root / c.name;
+    const fs::path top = session.Root / c.name;
     fs::create_directories(top);
-    const fs::path sticky = c.shared == LinkToSticky ? Session.Root / "sticky" : top / ".Trash";
+    const fs::path sticky = c.shared == LinkToSticky ? session.Root / "sticky" : top / ".Trash";
     if (c.shared != None) {
       fs::create_directories(sticky);
       ::chmod(sticky.c_str(), c.shared == NotSticky ? 0777 : 01777);
     }
     if (c.shared == LinkToSticky) fs::create_directory_symlink(sticky, top / ".Trash");
-    if (c.ownIsLink) fs::create_directory_symlink(Session.Root, top / (".Trash-" + uid));
+    if (c.ownIsLink) fs::create_directory_symlink(session.Root, top / (".Trash-" + uid));
 
     const std::string trash = TopFolderTrash(top.string());
     EXPECT_EQ(trash, c.expected.empty() ? "" : top.string() + "/" + c.expected) << c.name;
@@ -203,13 +204,12 @@ TEST_F(TrashTest, ATopFolderTrashIsTheSharedOneOnlyWhenItIsStickyAndNeverALink) 
 TEST_F(TrashTest, AnItemOnAnotherFileSystemGoesToThatFileSystemsTrashWithARelativePath) {
   // Memory-backed, so a file system of its own wherever the session's folder lies.
   const fs::path top = "/dev/shm";
-  struct stat session {}, other {};
-  if (::stat(Session.Root.c_str(), &session) != 0 || ::stat(top.c_str(), &other) != 0 ||
-      session.st_dev == other.st_dev || ::access(top.c_str(), W_OK) != 0)
-    GTEST_SKIP() << top << " is not a writable file system apart from " << Session.Root;
-  std::string pattern = (top / "vmk-trash-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-  const fs::path scratch = pattern;
+  struct stat home {}, other {};
+  if (::stat(session.Root.c_str(), &home) != 0 || ::stat(top.c_str(), &other) != 0 ||
+      home.st_dev == other.st_dev || ::access(top.c_str(), W_OK) != 0)
+    GTEST_SKIP() << top << " is not a writable file system apart from " << session.Root;
+  std::optional<TTempFolder> scratchFolder(std::in_place, "vmk-trash", top);
+  const fs::path scratch = scratchFolder->Path();
   const fs::path item = scratch / kAwkwardFolder / "book.dat";
   WriteAll(item, "contacts");
   const std::string trash = TopFolderTrash(top.string());
@@ -223,7 +223,7 @@ TEST_F(TrashTest, AnItemOnAnotherFileSystemGoesToThatFileSystemsTrashWithARelati
   const std::string content = ReadAll(item);
   // The restore took the entry out of the trash. The trash folders stay, as a file manager
   // leaves them: another run beside this one may be using them.
-  fs::remove_all(scratch);
+  scratchFolder.reset();
 
   EXPECT_TRUE(moved);
   EXPECT_FALSE(fs::exists(HomeTrash() / "files/book.dat")) << "nothing is copied home";

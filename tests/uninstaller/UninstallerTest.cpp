@@ -34,6 +34,7 @@ extern char** environ;
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using namespace Uninst;
 
 namespace {
 
@@ -81,8 +82,8 @@ TEST_F(UninstallerTest, TheRealUninstallerClosesTheProgramKeepsTheDataAndRemoves
   ASSERT_TRUE(WaitFor([&] { return IsCopyRunning("Kalmiq", book.Executable()); }, 10s));
 
   const std::string program = (Target() / "uninst").string();
-  Session.Set("DISPLAY", server.Display());
-  Session.Set("QT_QPA_PLATFORM", "xcb");
+  session.Set("DISPLAY", server.Display());
+  session.Set("QT_QPA_PLATFORM", "xcb");
   char* arguments[] = {const_cast<char*>(program.c_str()), nullptr};
   pid_t uninst = -1;
   ASSERT_EQ(::posix_spawn(&uninst, program.c_str(), nullptr, nullptr, arguments, environ), 0);

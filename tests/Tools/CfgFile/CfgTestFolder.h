@@ -1,27 +1,28 @@
 #pragma once
 // A fresh temporary folder per test, with the few file helpers the settings tests need.
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "tests/TempFolder.h"
+
 class CfgTestFolder : public ::testing::Test {
 protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "cfgtest-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    Folder = pattern;
-    Path = (Folder / "book.cfg").string();
+    temp_.emplace("cfgtest");
+    folder = temp_->Path();
+    path = temp_->File("book.cfg");
   }
   void TearDown() override {
+    // A test may have taken the rights to the store, which may be a folder.
     std::error_code ignored;
-    std::filesystem::permissions(Path, std::filesystem::perms::owner_all, ignored);
-    std::filesystem::remove_all(Folder, ignored);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all, ignored);
+    temp_.reset();
   }
 
   static void WriteBytes(const std::string& path, const std::string& bytes) {
@@ -32,10 +33,13 @@ protected:
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
   std::size_t FileCount() const {
-    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(Folder),
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder),
                                                   std::filesystem::directory_iterator()));
   }
 
-  std::filesystem::path Folder;
-  std::string Path;
+  std::filesystem::path folder;
+  std::string path;
+
+private:
+  std::optional<TTempFolder> temp_;
 };

@@ -33,7 +33,7 @@ std::string ReadText(const std::string& path, const std::string& key,
 }  // namespace
 
 TEST_F(SettingsStore, HandWrittenFileIsReadLenientlyAndRewrittenClean) {
-  WriteBytes(Path, Utf8ToCp1251(
+  WriteBytes(path, Utf8ToCp1251(
       "Stray=before any section\n"
       "; a comment\r\n"
       "  [ updates ]  \r\n"
@@ -47,7 +47,7 @@ TEST_F(SettingsStore, HandWrittenFileIsReadLenientlyAndRewrittenClean) {
       "Owner=Олена Їжак\n"
       "[UPDATES]\n"
       "Extra=x\n"));
-  TCfgOptions store(Path);
+  TCfgOptions store(path);
   TStringParam version(&store, "LastVersion", "Updates");
   TStringParam url(&store, "url", "updates");
   TCardinalParam date(&store, "TestDate", "Updates");
@@ -62,7 +62,7 @@ TEST_F(SettingsStore, HandWrittenFileIsReadLenientlyAndRewrittenClean) {
   owner.SetValue("Ґанна");
   // Names keep the spelling they were first read with; a section seen twice is one section;
   // comments, stray lines and repeated keys are gone; CR LF and code page 1251 throughout.
-  EXPECT_EQ(ReadBytes(Path), Utf8ToCp1251(
+  EXPECT_EQ(ReadBytes(path), Utf8ToCp1251(
       "[updates]\r\n"
       "LASTVERSION=1.2.3\r\n"
       "Url=http://host/?a=1&b=2\r\n"
@@ -75,12 +75,12 @@ TEST_F(SettingsStore, HandWrittenFileIsReadLenientlyAndRewrittenClean) {
 }
 
 TEST_F(SettingsStore, RewriteKeepsFirstReadOrderAndAppendsNewKeysAndSections) {
-  WriteBytes(Path, "[B]\nk1=1\n[A]\nk2=2\n");
-  TCfgOptions store(Path);
+  WriteBytes(path, "[B]\nk1=1\n[A]\nk2=2\n");
+  TCfgOptions store(path);
   TStringParam(&store, "K2", "a").SetValue("two");
   TStringParam(&store, "new", "B").SetValue("n");
   TCardinalParam(&store, "c", "C").SetValue(255);
-  EXPECT_EQ(ReadBytes(Path),
+  EXPECT_EQ(ReadBytes(path),
             "[B]\r\nk1=1\r\nnew=n\r\n\r\n"
             "[A]\r\nk2=two\r\n\r\n"
             "[C]\r\nc=000000FF\r\n\r\n");
@@ -102,33 +102,33 @@ TEST_F(SettingsStore, LineEndsAndAByteOrderMarkDoNotHideTheSections) {
        bom + Utf8ToCp1251("[Language]\nProgLang=UKR\n[Names]\nOwner=Олена\n")},
   };
   for (const auto& c : cases) {
-    WriteBytes(Path, c.bytes);
-    EXPECT_EQ(ReadText(Path, "ProgLang", "Language"), "UKR") << c.name;
-    EXPECT_EQ(ReadText(Path, "Owner", "Names"), "Олена") << c.name;
+    WriteBytes(path, c.bytes);
+    EXPECT_EQ(ReadText(path, "ProgLang", "Language"), "UKR") << c.name;
+    EXPECT_EQ(ReadText(path, "Owner", "Names"), "Олена") << c.name;
   }
 }
 
 TEST_F(SettingsStore, FileWithAByteOrderMarkIsRewrittenInTheCodePage) {
   // "ő" has no place in code page 1251: it reads as it will after the rewrite.
-  WriteBytes(Path, "\xEF\xBB\xBF[Names]\nOwner=Зоя Kőrösi\n");
-  TCfgOptions store(Path);
+  WriteBytes(path, "\xEF\xBB\xBF[Names]\nOwner=Зоя Kőrösi\n");
+  TCfgOptions store(path);
   TStringParam owner(&store, "Owner", "Names");
   EXPECT_EQ(owner.Value(), "Зоя K?r?si");
   TStringParam(&store, "Other", "Names").SetValue("x");
-  EXPECT_EQ(ReadBytes(Path), Utf8ToCp1251("[Names]\r\nOwner=Зоя K?r?si\r\nOther=x\r\n\r\n"));
+  EXPECT_EQ(ReadBytes(path), Utf8ToCp1251("[Names]\r\nOwner=Зоя K?r?si\r\nOther=x\r\n\r\n"));
 }
 
 TEST_F(SettingsStore, CyrillicNamesMatchInEitherLetterCase) {
-  WriteBytes(Path, Utf8ToCp1251("[ҐАНОК ЇЖАКА]\nЁЛКА=1\nЄНОТ=2\nІВАН=3\nЎСІК=4\nЯЩИК=5\n"));
+  WriteBytes(path, Utf8ToCp1251("[ҐАНОК ЇЖАКА]\nЁЛКА=1\nЄНОТ=2\nІВАН=3\nЎСІК=4\nЯЩИК=5\n"));
   const struct {
     const char* key;
     std::uint32_t expected;
   } cases[] = {{"ёлка", 1}, {"єнот", 2}, {"іван", 3}, {"ўсік", 4}, {"ящик", 5}, {"Ящик", 5}};
   for (const auto& c : cases) {
-    EXPECT_EQ(ReadNumber(Path, c.key, "ґанок їжака"), c.expected) << c.key;
+    EXPECT_EQ(ReadNumber(path, c.key, "ґанок їжака"), c.expected) << c.key;
   }
   // Letters that only look alike are different names.
-  EXPECT_EQ(ReadNumber(Path, "IBAH", "ґанок їжака"), 0u);
+  EXPECT_EQ(ReadNumber(path, "IBAH", "ґанок їжака"), 0u);
 }
 
 TEST_F(SettingsStore, ThousandsOfKeysAreFoundInAnyCaseAndRewrittenInTheirOrder) {
@@ -146,14 +146,14 @@ TEST_F(SettingsStore, ThousandsOfKeysAreFoundInAnyCaseAndRewrittenInTheirOrder) 
                            "[BIG]\n" + keys("\n", true);
   const std::string expected = "[Big]\r\n" + keys("\r\n", false) + "new=1\r\n\r\n" +
                                "[other]\r\n" + keys("\r\n", false) + "\r\n";
-  WriteBytes(Path, Utf8ToCp1251(file));
-  TCfgOptions store(Path);
+  WriteBytes(path, Utf8ToCp1251(file));
+  TCfgOptions store(path);
   for (int i = 0; i < kKeys; ++i) {
     ASSERT_EQ(TStringParam(&store, "кЛЮЧ" + std::to_string(i), "big").Value(), std::to_string(i));
   }
   EXPECT_EQ(TStringParam(&store, "Ключ" + std::to_string(kKeys), "Big").Value(), "");
   TStringParam(&store, "new", "big").SetValue("1");
-  EXPECT_EQ(ReadBytes(Path), Utf8ToCp1251(expected));
+  EXPECT_EQ(ReadBytes(path), Utf8ToCp1251(expected));
 }
 
 TEST_F(SettingsStore, StoredNumberTexts) {
@@ -176,53 +176,53 @@ TEST_F(SettingsStore, StoredNumberTexts) {
       {"10000000000000000", 0},      // more than 64 bits
   };
   for (const auto& c : cases) {
-    WriteBytes(Path, std::string("[S]\nN=") + c.stored + "\n");
-    EXPECT_EQ(ReadNumber(Path, "N", "S"), c.expected) << "stored '" << c.stored << "'";
+    WriteBytes(path, std::string("[S]\nN=") + c.stored + "\n");
+    EXPECT_EQ(ReadNumber(path, "N", "S"), c.expected) << "stored '" << c.stored << "'";
   }
 }
 
 TEST_F(SettingsStore, MissingFileReadsEmptyAndIsCreatedByTheFirstChange) {
   {
-    TCfgOptions store(Path);
+    TCfgOptions store(path);
     TCardinalParam number(&store, "N", "S");
     TStringParam text(&store, "T", "S");
     EXPECT_EQ(number.Value(), 0u);
     EXPECT_EQ(text.Value(), "");
-    EXPECT_FALSE(std::filesystem::exists(Path));
+    EXPECT_FALSE(std::filesystem::exists(path));
     number.SetValue(static_cast<std::uint32_t>(-10));
   }
-  EXPECT_EQ(ReadBytes(Path), "[S]\r\nN=FFFFFFF6\r\n\r\n");
-  EXPECT_EQ(static_cast<std::int32_t>(ReadNumber(Path, "N", "S")), -10);
+  EXPECT_EQ(ReadBytes(path), "[S]\r\nN=FFFFFFF6\r\n\r\n");
+  EXPECT_EQ(static_cast<std::int32_t>(ReadNumber(path, "N", "S")), -10);
   EXPECT_EQ(FileCount(), 1u);  // no temporary file left beside it
 }
 
 TEST_F(SettingsStore, ValueWithLineBreaksStaysOneLine) {
   {
-    TCfgOptions store(Path);
+    TCfgOptions store(path);
     TStringParam(&store, "LastVersion", "Updates").SetValue("2.0\r\n[Language]\r\nProgLang=RUS");
   }
-  EXPECT_EQ(ReadText(Path, "LastVersion", "Updates"), "2.0  [Language]  ProgLang=RUS");
-  EXPECT_EQ(ReadText(Path, "ProgLang", "Language"), "");
+  EXPECT_EQ(ReadText(path, "LastVersion", "Updates"), "2.0  [Language]  ProgLang=RUS");
+  EXPECT_EQ(ReadText(path, "ProgLang", "Language"), "");
 }
 
 TEST_F(SettingsStore, ReadOnlyFileKeepsItsContentsButTheRunUsesTheNewValue) {
   const std::string original = "; frozen by the user\n[S]\nN=5\n";
-  WriteBytes(Path, original);
-  std::filesystem::permissions(Path, std::filesystem::perms::owner_read |
+  WriteBytes(path, original);
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read |
                                          std::filesystem::perms::group_read);
-  TCfgOptions store(Path);
+  TCfgOptions store(path);
   TCardinalParam number(&store, "N", "S");
   EXPECT_EQ(number.Value(), 5u);
   EXPECT_NO_THROW(number.SetValue(7));
   EXPECT_EQ(number.Value(), 7u);
-  EXPECT_EQ(ReadBytes(Path), original);
-  EXPECT_EQ(ReadNumber(Path, "N", "S"), 5u);  // lost at the next start
+  EXPECT_EQ(ReadBytes(path), original);
+  EXPECT_EQ(ReadNumber(path, "N", "S"), 5u);  // lost at the next start
   EXPECT_EQ(FileCount(), 1u);
 }
 
 TEST_F(SettingsStore, FailedRewriteLeavesNoTemporaryFileBehind) {
-  TCfgOptions store(Path);
-  std::filesystem::create_directories(Folder / "book.cfg" / "inside");  // rename over it fails
+  TCfgOptions store(path);
+  std::filesystem::create_directories(folder / "book.cfg" / "inside");  // rename over it fails
   TCardinalParam number(&store, "N", "S");
   EXPECT_NO_THROW(number.SetValue(3));
   EXPECT_EQ(number.Value(), 3u);
@@ -230,15 +230,15 @@ TEST_F(SettingsStore, FailedRewriteLeavesNoTemporaryFileBehind) {
 }
 
 TEST_F(SettingsStore, RewriteKeepsPermissionsAndWritesThroughASymbolicLink) {
-  const std::string real = (Folder / "real.cfg").string();
+  const std::string real = (folder / "real.cfg").string();
   WriteBytes(real, "[S]\nN=1\n");
   ::chmod(real.c_str(), 0640);
-  std::filesystem::create_symlink(real, Path);
+  std::filesystem::create_symlink(real, path);
   {
-    TCfgOptions store(Path);
+    TCfgOptions store(path);
     TCardinalParam(&store, "N", "S").SetValue(2);
   }
-  EXPECT_TRUE(std::filesystem::is_symlink(Path));
+  EXPECT_TRUE(std::filesystem::is_symlink(path));
   EXPECT_EQ(ReadBytes(real), "[S]\r\nN=00000002\r\n\r\n");
   struct stat info {};
   ASSERT_EQ(::stat(real.c_str(), &info), 0);
@@ -246,33 +246,33 @@ TEST_F(SettingsStore, RewriteKeepsPermissionsAndWritesThroughASymbolicLink) {
 }
 
 TEST_F(SettingsStore, UnreadableFileFailsAfterTheRetries) {
-  std::filesystem::create_directory(Path);  // exists, but cannot be read as a file
+  std::filesystem::create_directory(path);  // exists, but cannot be read as a file
   try {
-    TCfgOptions store(Path, kQuickRetries);
+    TCfgOptions store(path, kQuickRetries);
     FAIL() << "opened a folder";
   } catch (const EGeneral& e) {
-    EXPECT_EQ(std::string(e.what()), "Error while open " + Path);
+    EXPECT_EQ(std::string(e.what()), "Error while open " + path);
   }
 }
 
 TEST_F(SettingsStore, FileThatBecomesReadableDuringTheRetriesIsRead) {
-  std::filesystem::create_directory(Path);
-  const std::string staged = (Folder / "staged").string();
+  std::filesystem::create_directory(path);
+  const std::string staged = (folder / "staged").string();
   WriteBytes(staged, "[S]\nN=9\n");
   int swapped = -1;
   std::thread other([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     // One atomic swap: the store must never see the name missing, which reads as an empty file.
-    swapped = ::renameat2(AT_FDCWD, staged.c_str(), AT_FDCWD, Path.c_str(), RENAME_EXCHANGE);
+    swapped = ::renameat2(AT_FDCWD, staged.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE);
   });
-  TCfgOptions store(Path, TOpenRetries{200, std::chrono::milliseconds(5)});
+  TCfgOptions store(path, TOpenRetries{200, std::chrono::milliseconds(5)});
   other.join();
   ASSERT_EQ(swapped, 0);
   EXPECT_EQ(TCardinalParam(&store, "N", "S").Value(), 9u);
 }
 
 TEST_F(SettingsStore, ProgrammingErrorsStopWithTheirMessages) {
-  TCfgOptions store(Path);
+  TCfgOptions store(path);
   auto message = [](auto&& construct) {
     try {
       construct();

@@ -9,7 +9,6 @@
 #include <QWheelEvent>
 #include <cstdlib>
 #include <filesystem>
-#include <random>
 
 #include "LocalDb/UField.h"
 #include "Tools/LocalDbCtrls/DataGrid.h"
@@ -17,6 +16,7 @@
 #include "bkSource/BookData.h"
 #include "bkSource/TextIntface.h"
 #include "tests/QtTestApp.h"
+#include "tests/TempFolder.h"
 
 namespace {
 
@@ -30,14 +30,9 @@ public:
   mutable int Asked = 0;
 };
 
-std::filesystem::path NewFolder() {
-  std::random_device random;
-  // Memory-backed where there is one: every added contact is flushed to disk.
-  const std::filesystem::path base =
-      std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
-  auto folder = base / ("vellumark-grid-" + std::to_string(random()));
-  std::filesystem::create_directories(folder);
-  return folder;
+// Memory-backed where there is one: every added contact is flushed to disk.
+std::filesystem::path FastParent() {
+  return std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
 }
 
 void AddContact(TTableBook& table, const std::string& name, const std::string& house,
@@ -65,7 +60,7 @@ protected:
     return true;
   }
 
-  DataGridTest() : folder(NewFolder()) {
+  DataGridTest() {
     table.SetFileName((folder / "book.dat").string());
     table.OpenTable(true);
     for (int i = 0; i < 40; ++i)
@@ -79,7 +74,6 @@ protected:
   ~DataGridTest() override {
     grid.reset();
     table.CloseTable();
-    std::filesystem::remove_all(folder);
     ClearFieldClassRegistry();
   }
 
@@ -125,7 +119,8 @@ protected:
   }
 
   bool ready = PrepareProgram();
-  std::filesystem::path folder;
+  TTempFolder tempFolder{"vellumark-grid", FastParent()};  // goes after the table closed
+  std::filesystem::path folder = tempFolder.Path();
   TCountingTable table;
   std::unique_ptr<TDataGrid> grid;
   int begins = 0, changes = 0, ends = 0;

@@ -5,12 +5,12 @@
 
 #include <filesystem>
 #include <numeric>
-#include <random>
 
 #include <QGuiApplication>
 
 #include "LocalDb/UDateTime.h"
 #include "Tools/LocalDbInOut/Print.h"
+#include "tests/TempFolder.h"
 
 namespace {
 
@@ -32,12 +32,9 @@ class PrintTest : public ::testing::Test {
 protected:
   PrintTest() {
     App();
-    std::random_device random;
-    pdf = std::filesystem::temp_directory_path() / ("vellumark-print-" + std::to_string(random()) + ".pdf");
     manager.SetOutputFile(pdf.string());
     manager.SelectDefaultPrinter();
   }
-  ~PrintTest() override { std::filesystem::remove(pdf); }
 
   // A whole report of that many rows, laid out and then abandoned: the layout is what is looked
   // at, nothing need be printed. The pages are a copy, as abandoning the report drops them.
@@ -58,7 +55,8 @@ protected:
     return (m.PageHeight - m.PageLineHeight - top) / m.RowHeight;
   }
 
-  std::filesystem::path pdf;
+  TTempFolder tempFolder{"vellumark-print"};  // goes after the manager
+  std::filesystem::path pdf = tempFolder.Path() / "report.pdf";
   TPrintManager manager;
 };
 
