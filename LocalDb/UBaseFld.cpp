@@ -5,6 +5,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstring>
+#include <utility>
 
 #include "LocalDb/UCodePage1251.h"
 #include "LocalDb/UCoding.h"
@@ -119,8 +120,37 @@ const TFieldClass& TStringField::StaticClass() {
   return fieldClass;
 }
 
-TStringField::TStringField(const TFieldClass& fieldClass, int size)
-    : TField(fieldClass), size_(std::max(size, 0)), image_(static_cast<std::size_t>(size_), 0) {}
+TStringField::TStringField(const TFieldClass& fieldClass, int size, TTextEncoding encoding)
+    : TField(fieldClass),
+      size_(std::max(size, 0)),
+      encoding_(encoding),
+      image_(static_cast<std::size_t>(size_), 0) {}
+
+void TStringField::SetStorage(const TFieldClass& fieldClass, int size, TTextEncoding encoding) {
+  SetClass(fieldClass);
+  size_ = std::max(size, 0);
+  encoding_ = encoding;
+  text_.clear();
+  image_.assign(static_cast<std::size_t>(size_), 0);
+}
+
+int TStringField::MaxLength() const {
+  return encoding_ == TTextEncoding::Utf8 ? size_ / TWideStringField::BytesPerCharacter : size_;
+}
+
+bool TStringField::CanStore(const std::string& text) const {
+  return encoding_ == TTextEncoding::Utf8 ? IsValidUtf8(text) : FitsCp1251(text);
+}
+
+std::string TStringField::KeyBytes(const std::string& text) const {
+  const auto characters = static_cast<std::size_t>(MaxLength());
+  if (encoding_ == TTextEncoding::Utf8) return std::string(Utf8Prefix(ValidUtf8(text), characters));
+  return Utf8ToCp1251(text).substr(0, characters);
+}
+
+std::string TStringField::StoredToUtf8(const std::string& stored) const {
+  return encoding_ == TTextEncoding::Utf8 ? stored : Cp1251ToUtf8(stored);
+}
 
 std::string TStringField::ImageBytes(const std::uint8_t* source) const {
   const auto* end = static_cast<const std::uint8_t*>(std::memchr(source, 0, image_.size()));
@@ -136,11 +166,21 @@ const std::uint8_t* TStringField::GetData() {
 
 void TStringField::SetData(const std::uint8_t* source) { text_ = ImageBytes(source); }
 
-std::string TStringField::GetAsString() const { return Cp1251ToUtf8(text_); }
+std::string TStringField::GetAsString() const { return StoredToUtf8(text_); }
 
 void TStringField::SetAsString(const std::string& text) {
   CheckEditable();
-  text_ = Utf8ToCp1251(text).substr(0, image_.size());
+  const std::string_view kept = Utf8Prefix(text, static_cast<std::size_t>(MaxLength()));
+  if (encoding_ == TTextEncoding::Utf8) {
+    if (!IsValidUtf8(kept)) throw EGeneral("Текст не является UTF-8: " + ValidUtf8(kept));
+    text_ = kept;
+  } else {
+    std::string bytes;
+    if (!TryUtf8ToCp1251(kept, bytes)) {
+      throw EGeneral("Текст не помещается в кодовую страницу 1251: " + ValidUtf8(kept));
+    }
+    text_ = std::move(bytes);
+  }
 }
 
 int TStringField::CompareData(const std::uint8_t* a, const std::uint8_t* b) const {
@@ -152,7 +192,7 @@ int TStringField::CompareData(const std::uint8_t* a, const std::uint8_t* b) cons
 }
 
 void TStringField::SetFromVariant(const TVariant& value, std::uint8_t* destination) const {
-  const std::string bytes = Utf8ToCp1251(*VariantAs<std::string>(value, "String"));
+  const std::string bytes = KeyBytes(*VariantAs<std::string>(value, "String"));
   const std::size_t length = std::min(bytes.size(), image_.size());
   std::memcpy(destination, bytes.data(), length);
   std::memset(destination + length, 0, image_.size() - length);
@@ -163,13 +203,22 @@ void TStringField::SetFromString(const std::string& text, std::uint8_t* destinat
 }
 
 std::string TStringField::DataToString(const std::uint8_t* source) const {
-  return Cp1251ToUtf8(ImageBytes(source));
+  return StoredToUtf8(ImageBytes(source));
 }
 
 bool TStringField::SortKey(const std::uint8_t* image, std::string& key) const {
   // The text itself: a shorter text orders before a longer one that begins with it.
   key += ImageBytes(image);
   return true;
+}
+
+// --- TWideStringField ---
+
+const TFieldClass& TWideStringField::StaticClass() {
+  static const TFieldClass fieldClass{
+      "TWideStringField", 7, &TStringField::StaticClass(),
+      [](int size) { return std::unique_ptr<TField>(new TWideStringField(size)); }};
+  return fieldClass;
 }
 
 // --- TBooleanField ---

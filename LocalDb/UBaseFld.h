@@ -1,9 +1,13 @@
 #pragma once
-// The four scalar field classes: integer, string, Boolean and date-time.
+// The scalar field classes: integer, string, Boolean and date-time, and the wide string.
 //
-// Texts are UTF-8 at the interface; a string field keeps code page 1251 bytes, because its size
-// and its image count those bytes. Integer and date-time texts use the engine's default format
-// settings; the contact birthday field brings the language's own.
+// Texts are UTF-8 at the interface. A string field keeps code page 1251 bytes, one a character,
+// so its size counts characters; a wide string field keeps UTF-8 in four bytes a character, so
+// that any text of as many characters fits, and its size is four times its characters. Setting a
+// text cuts it to the field's characters and refuses a character the field cannot store, so no
+// letter is ever replaced; a search key (SetFromString, SetFromVariant) is only compared, never
+// stored, and takes "?" for such a character. Integer and date-time texts use the engine's
+// default format settings; the contact birthday field brings the language's own.
 
 #include <cstdint>
 #include <string>
@@ -39,12 +43,21 @@ private:
   std::uint8_t image_[4] = {};
 };
 
+// How a string field stores its text.
+enum class TTextEncoding { Cp1251, Utf8 };
+
 class TStringField : public TField {
 public:
   static const TFieldClass& StaticClass();
   explicit TStringField(int size) : TStringField(StaticClass(), size) {}
 
+  // Bytes of the image.
   int Size() const { return size_; }
+  // Characters the field holds.
+  int MaxLength() const;
+  TTextEncoding Encoding() const { return encoding_; }
+  // Whether SetAsString keeps every character of the text.
+  bool CanStore(const std::string& text) const;
   int DataSize() const override { return size_; }
   const std::uint8_t* GetData() override;
   void SetData(const std::uint8_t* source) override;
@@ -57,14 +70,33 @@ public:
   bool SortKey(const std::uint8_t* image, std::string& key) const override;
 
 protected:
-  TStringField(const TFieldClass& fieldClass, int size);
-  // The code page 1251 bytes of the image at source, up to the first zero byte.
+  TStringField(const TFieldClass& fieldClass, int size,
+               TTextEncoding encoding = TTextEncoding::Cp1251);
+  // While no table has the field open: the field becomes one of fieldClass, holding `size`
+  // bytes in the encoding; its value is emptied.
+  void SetStorage(const TFieldClass& fieldClass, int size, TTextEncoding encoding);
+  // The stored bytes of the image at source, up to the first zero byte.
   std::string ImageBytes(const std::uint8_t* source) const;
 
 private:
+  // The stored form of a search key: characters the encoding lacks become "?".
+  std::string KeyBytes(const std::string& text) const;
+  std::string StoredToUtf8(const std::string& stored) const;
+
   int size_;
-  std::string text_;  // code page 1251, at most size_ bytes
+  TTextEncoding encoding_;
+  std::string text_;  // the stored bytes, at most size_
+
   std::vector<std::uint8_t> image_;
+};
+
+// Any Unicode text in UTF-8, four bytes a character: `size` is the image's bytes, so a field of
+// n characters is made with 4 × n.
+class TWideStringField : public TStringField {
+public:
+  static const TFieldClass& StaticClass();
+  static constexpr int BytesPerCharacter = 4;
+  explicit TWideStringField(int size) : TStringField(StaticClass(), size, TTextEncoding::Utf8) {}
 };
 
 class TBooleanField : public TField {

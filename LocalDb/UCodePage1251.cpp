@@ -28,6 +28,7 @@ constexpr std::array<char16_t, 128> kUpperHalf = {
 
 constexpr char kReplacement = '?';
 
+// The byte of the code point, or 0 for a code point above U+0000 the code page has no byte for.
 char EncodeCodePoint(char32_t codePoint) {
   if (codePoint < 0x80) {
     return static_cast<char>(codePoint);
@@ -37,7 +38,7 @@ char EncodeCodePoint(char32_t codePoint) {
       return static_cast<char>(0x80 + i);
     }
   }
-  return kReplacement;
+  return 0;
 }
 
 void AppendUtf8(std::string& out, char32_t codePoint) {
@@ -46,8 +47,13 @@ void AppendUtf8(std::string& out, char32_t codePoint) {
   } else if (codePoint < 0x800) {
     out += static_cast<char>(0xC0 | (codePoint >> 6));
     out += static_cast<char>(0x80 | (codePoint & 0x3F));
-  } else {
+  } else if (codePoint < 0x10000) {
     out += static_cast<char>(0xE0 | (codePoint >> 12));
+    out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (codePoint & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (codePoint >> 18));
+    out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
     out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (codePoint & 0x3F));
   }
@@ -101,7 +107,60 @@ std::string Utf8ToCp1251(std::string_view utf8) {
   std::size_t pos = 0;
   while (pos < utf8.size()) {
     char32_t codePoint = 0;
-    out += DecodeUtf8(utf8, pos, codePoint) ? EncodeCodePoint(codePoint) : kReplacement;
+    const bool decoded = DecodeUtf8(utf8, pos, codePoint);
+    const char byte = decoded ? EncodeCodePoint(codePoint) : 0;
+    out += byte != 0 || (decoded && codePoint == 0) ? byte : kReplacement;
+  }
+  return out;
+}
+
+bool TryUtf8ToCp1251(std::string_view utf8, std::string& cp1251) {
+  cp1251.clear();
+  cp1251.reserve(utf8.size());
+  std::size_t pos = 0;
+  while (pos < utf8.size()) {
+    char32_t codePoint = 0;
+    if (!DecodeUtf8(utf8, pos, codePoint)) return false;
+    const char byte = EncodeCodePoint(codePoint);
+    if (byte == 0 && codePoint != 0) return false;
+    cp1251 += byte;
+  }
+  return true;
+}
+
+bool FitsCp1251(std::string_view utf8) {
+  std::string unused;
+  return TryUtf8ToCp1251(utf8, unused);
+}
+
+std::size_t Utf8Length(std::string_view utf8) {
+  std::size_t pos = 0;
+  std::size_t characters = 0;
+  char32_t codePoint = 0;
+  for (; pos < utf8.size(); ++characters) DecodeUtf8(utf8, pos, codePoint);
+  return characters;
+}
+
+std::string_view Utf8Prefix(std::string_view utf8, std::size_t characters) {
+  std::size_t pos = 0;
+  char32_t codePoint = 0;
+  for (std::size_t i = 0; i < characters && pos < utf8.size(); ++i)
+    DecodeUtf8(utf8, pos, codePoint);
+  return utf8.substr(0, pos);
+}
+
+std::string ValidUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const std::size_t start = pos;
+    char32_t codePoint = 0;
+    if (DecodeUtf8(text, pos, codePoint)) {
+      out.append(text.substr(start, pos - start));
+    } else {
+      AppendUtf8(out, 0xFFFD);
+    }
   }
   return out;
 }

@@ -32,10 +32,13 @@ const TFieldClass& FieldBaseClass() {
   return fieldClass;
 }
 
-TField::TField(const TFieldClass& fieldClass) : class_(fieldClass) {
+TField::TField(const TFieldClass& fieldClass) : class_(&fieldClass) { SetClass(fieldClass); }
+
+void TField::SetClass(const TFieldClass& fieldClass) {
   if (!IsRegisteredOrDerived(fieldClass)) {
     throw EGeneral("Класс поля не зарегистрирован: " + fieldClass.Name);
   }
+  class_ = &fieldClass;
 }
 
 void TField::IncNextKey() {

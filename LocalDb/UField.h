@@ -38,8 +38,8 @@ public:
   TField& operator=(const TField&) = delete;
 
   // The descriptor of the object's own class.
-  const TFieldClass& Class() const { return class_; }
-  std::int32_t TypeId() const { return class_.TypeId; }
+  const TFieldClass& Class() const { return *class_; }
+  std::int32_t TypeId() const { return class_->TypeId; }
 
   virtual int DataSize() const = 0;
   // Image of the current value, DataSize bytes; valid until the value changes or GetData is called
@@ -81,9 +81,13 @@ protected:
   // test sees the object's real class. Fails when that class is not registered and derives from
   // no registered class.
   explicit TField(const TFieldClass& fieldClass);
+  // For a field whose stored form can change while no table has it open (a text field taking
+  // another encoding): the object becomes one of the given class, with the same checks as at
+  // construction.
+  void SetClass(const TFieldClass& fieldClass);
 
 private:
-  const TFieldClass& class_;
+  const TFieldClass* class_;
   bool canEdit_ = false;
   std::string name_;
   bool isKey_ = false;
@@ -97,5 +101,6 @@ const TFieldClass& FieldBaseClass();
 void RegisterFieldClass(const TFieldClass& fieldClass);
 void ClearFieldClassRegistry();
 std::unique_ptr<TField> CreateByType(std::int32_t typeId, int size);
-// Registers the engine's classes: integer (1), string (2), Boolean (3), date-time (4), phone (6).
+// Registers the engine's classes: integer (1), string (2), Boolean (3), date-time (4), phone (6),
+// wide string (7).
 void RegisterEngineFieldClasses();

@@ -9,4 +9,5 @@ void RegisterEngineFieldClasses() {
   RegisterFieldClass(TBooleanField::StaticClass());
   RegisterFieldClass(TDateTimeField::StaticClass());
   RegisterFieldClass(TPhoneField::StaticClass());
+  RegisterFieldClass(TWideStringField::StaticClass());
 }

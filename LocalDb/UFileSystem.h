@@ -54,6 +54,11 @@ public:
   // CreateExclusive, the copy appears under its name only whole and on the disk, and a file of
   // that name is never touched. False on any failure; no copy is left then.
   virtual bool CopyNew(const std::string& source, const std::string& target) = 0;
+  // Gives the file at source the name target in one step, replacing the file of that name (an
+  // open one too: its handles keep the old file), and makes the new name durable before it
+  // returns. A reader of target finds the old file or the new one, never a mix. False on
+  // failure; both names are then as they were.
+  virtual bool Replace(const std::string& source, const std::string& target) = 0;
 };
 
 // The operating system's file system, shared by the whole process. The engine declares it and the

@@ -5,13 +5,17 @@
 #include "LocalDb/UErrors.h"
 
 TIndex::TIndex(TFields* fields, const std::string& name, TField* field) : field_(field) {
-  if (fields == nullptr) throw EGeneral("Не определен объект полей");
-  if (field == nullptr) throw EGeneral("Не определено индексное поле");
-  keyBuffer_.assign(static_cast<std::size_t>(field->DataSize()), 0);
-  const int position = fields->IndexOf(field);
-  if (position < 0) throw EGeneral("В наборе полей не найдено индексное поле: " + field->Name());
-  offset_ = fields->Offsets(position);
+  Rebind(fields);
   name_ = name;
+}
+
+void TIndex::Rebind(TFields* fields) {
+  if (fields == nullptr) throw EGeneral("Не определен объект полей");
+  if (field_ == nullptr) throw EGeneral("Не определено индексное поле");
+  keyBuffer_.assign(static_cast<std::size_t>(field_->DataSize()), 0);
+  const int position = fields->IndexOf(field_);
+  if (position < 0) throw EGeneral("В наборе полей не найдено индексное поле: " + field_->Name());
+  offset_ = fields->Offsets(position);
 }
 
 int TIndex::CompareKey(const std::uint8_t* record) const {

@@ -39,6 +39,10 @@ public:
 
   virtual void SetKeyText(const std::string& text);
   void SetKeyVariant(const TVariant& value);
+  // After the fields' sizes changed (a text field taking another encoding while the table is
+  // closed): the index finds its field's place and size in the set again. Fails as the
+  // constructor does.
+  void Rebind(TFields* fields);
 
 private:
   std::string name_;

@@ -182,6 +182,12 @@ bool TPosixFileSystem::CopyNew(const std::string& source, const std::string& tar
   return CreateNew(target, [&](TFileHandle& to) { return CopyRest(from, to); }) != nullptr;
 }
 
+bool TPosixFileSystem::Replace(const std::string& source, const std::string& target) {
+  if (rename(source.c_str(), target.c_str()) != 0) return false;
+  SyncParentFolder(target);
+  return true;
+}
+
 std::unique_ptr<TFileHandle> TPosixFileSystem::CreateNew(const std::string& path,
                                                          const TContentWriter& writeContent) {
   std::string temporary;

@@ -27,6 +27,7 @@ public:
   std::optional<std::time_t> LastChange(const std::string& path) override;
   bool MakeFolder(const std::string& path) override;
   bool CopyNew(const std::string& source, const std::string& target) override;
+  bool Replace(const std::string& source, const std::string& target) override;
 
 private:
   // Writes a new file's content into the handle; false when a write fails.

@@ -6,6 +6,9 @@
 //   find       one FindName, FindHouse or FindBirth call with a typed text, as one key press of
 //              the grid's search; the typed texts are every beginning of sampled contacts' values
 //   birthdays  one GetBirthdays call, with the month order current, on each day of a week
+//   unicode    opening the book (loading every record and making the name order current) and
+//              sorting it by name again, as a Unicode book (the same contacts after the
+//              conversion, wide text fields) beside the code page 1251 book
 //   import     the real bookctl adding a generated CSV file to a new book, against the number of
 //              small write + fdatasync rounds the same disk manages per second
 //
@@ -198,7 +201,72 @@ TWorld& World() {
   return *CurrentWorld();
 }
 
+// Copies of the book for opening and closing: the code page 1251 one as generated, and the
+// Unicode one the conversion makes of it (two folders, since each holds a book.dat of its own).
+struct TOpenCopies {
+  fs::path cp1251;
+  fs::path unicode;
+};
+
+const TOpenCopies& OpenCopies() {
+  static const TOpenCopies copies = [] {
+    TOpenCopies made{DataFolder() / "open-cp1251", DataFolder() / "open-unicode"};
+    for (const fs::path& folder : {made.cp1251, made.unicode}) {
+      fs::create_directories(folder);
+      fs::copy_file(DataFolder() / "plain.dat", folder / "book.dat",
+                    fs::copy_options::overwrite_existing);
+    }
+    TBook book(made.unicode.string());
+    book.Open(false);
+    book.ConvertToUnicode();
+    return made;
+  }();
+  return copies;
+}
+
+struct TOpenSortTimes {
+  double open = 0;
+  double sort = 0;
+};
+
+// Opens the book in folder (load and name order), then sorts it by name once more from the
+// order of the keys.
+TOpenSortTimes OpenAndSort(const fs::path& folder) {
+  TOpenSortTimes times;
+  TBook book(folder.string());
+  const auto start = Clock::now();
+  book.Open(false);
+  const auto opened = Clock::now();
+  TTableBook& table = book.Table();
+  table.SetIndex(&table.IndID);
+  const auto unsorted = Clock::now();
+  table.SetIndex(&table.IndName);
+  times.open = Seconds(start, opened);
+  times.sort = Seconds(unsorted, Clock::now());
+  return times;
+}
+
 // --- in-process benchmarks ---
+
+// The Unicode book's open is the benchmark's time; its sort and the code page 1251 book's are
+// counters. The two books alternate within each iteration.
+void OpenUnicodeBook(benchmark::State& state) {
+  World();  // the generated file
+  const TOpenCopies& copies = OpenCopies();
+  TOpenSortTimes narrow, wide;
+  for (auto _ : state) {
+    const TOpenSortTimes n = OpenAndSort(copies.cp1251);
+    const TOpenSortTimes w = OpenAndSort(copies.unicode);
+    state.SetIterationTime(w.open);
+    narrow.open += n.open;
+    narrow.sort += n.sort;
+    wide.sort += w.sort;
+  }
+  using benchmark::Counter;
+  state.counters["cp1251_open_us"] = Counter(narrow.open * 1e6, Counter::kAvgIterations);
+  state.counters["cp1251_sort_us"] = Counter(narrow.sort * 1e6, Counter::kAvgIterations);
+  state.counters["unicode_sort_us"] = Counter(wide.sort * 1e6, Counter::kAvgIterations);
+}
 
 // The four builds alternate within each iteration, so that a disturbance from elsewhere on the
 // machine falls on all alike. The benchmark's time is the book's; the others are counters.
@@ -305,6 +373,7 @@ void RegisterAll() {
   Register("find/birth-month", 20000, 7, [](benchmark::State& s) { FindBirth(s, 1); })->UseRealTime();
   Register("find/birth-year", 20000, 7, [](benchmark::State& s) { FindBirth(s, 2); })->UseRealTime();
   Register("birthdays", 70, 7, GetBirthdays)->UseRealTime();
+  Register("unicode/open-sort", 1, 3, OpenUnicodeBook)->UseManualTime();
 }
 
 // --- bookctl import and the disk's flush rate ---
@@ -448,6 +517,19 @@ void PrintSearches(const std::map<std::string, TMedian>& medians) {
   }
   if (const TMedian* m = FindMedian(medians, "activate/birth-month")) {
     Row("activate IndBirthMonth (GetBirthdays from the name order)", m->microseconds, 0, "");
+  }
+  if (const TMedian* m = FindMedian(medians, "unicode/open-sort")) {
+    const double narrowOpen = m->Counter("cp1251_open_us");
+    const double narrowSort = m->Counter("cp1251_sort_us");
+    const double wideSort = m->Counter("unicode_sort_us");
+    char note[160];
+    Row("open, code page 1251 book", narrowOpen, 0, "");
+    std::snprintf(note, sizeof(note), "%.2f x code page 1251 (goal <= 1.3)",
+                  m->microseconds / narrowOpen);
+    Row("open, Unicode book", m->microseconds, 0, note);
+    Row("sort by name, code page 1251 book", narrowSort, 0, "");
+    std::snprintf(note, sizeof(note), "%.2f x code page 1251 (goal <= 1.3)", wideSort / narrowSort);
+    Row("sort by name, Unicode book", wideSort, 0, note);
   }
   struct TTarget {
     const char* name;

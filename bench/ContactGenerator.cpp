@@ -171,6 +171,7 @@ public:
   std::optional<std::time_t> LastChange(const std::string&) override { return std::nullopt; }
   bool MakeFolder(const std::string&) override { return false; }
   bool CopyNew(const std::string&, const std::string&) override { return false; }
+  bool Replace(const std::string&, const std::string&) override { return false; }
 };
 
 }  // namespace

@@ -3,9 +3,13 @@
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
+#include "LocalDb/UCodePage1251.h"
+#include "LocalDb/UErrors.h"
 #include "bkSource/BirthSearch.h"
 #include "bkSource/TextIntface.h"
+#include "bkSource/UnicodeConversion.h"
 
 namespace fs = std::filesystem;
 
@@ -32,20 +36,76 @@ TBook::TBook(std::string folder, std::string dataFileName, TFileSystem& fileSyst
 bool TBook::DataFileExists() const { return fileSystem_.FileExists(DataFilePath()); }
 
 void TBook::Open(bool createIfMissing) {
+  table_.SetTextEncoding(TextEncodingOfFile(fileSystem_, DataFilePath()));
   table_.SetFileName(DataFilePath());
   table_.OpenTable(createIfMissing);
   table_.First();
 }
 
-void TBook::Backup(const std::string& subFolder) const {
-  if (!DataFileExists()) return;
+std::optional<std::string> TBook::DatedCopyStem(const std::string& subFolder) const {
   const std::optional<std::time_t> lastChange = fileSystem_.LastChange(DataFilePath());
   if (!lastChange) throw std::runtime_error("The data file's last change cannot be read");
   const fs::path copyFolder = fs::path(folder_) / subFolder;
-  if (!fileSystem_.MakeFolder(copyFolder.string())) return;
-  const std::string name = FormatDateTime("yyyy-mm-dd", LocalDate(*lastChange), DefaultFormatSettings()) + ".dat";
-  fileSystem_.CopyNew(DataFilePath(), (copyFolder / name).string());
+  if (!fileSystem_.MakeFolder(copyFolder.string())) return std::nullopt;
+  const std::string day = FormatDateTime("yyyy-mm-dd", LocalDate(*lastChange), DefaultFormatSettings());
+  return (copyFolder / day).string();
 }
+
+void TBook::Backup(const std::string& subFolder) const {
+  if (!DataFileExists()) return;
+  const std::optional<std::string> stem = DatedCopyStem(subFolder);
+  if (stem) fileSystem_.CopyNew(DataFilePath(), *stem + ".dat");
+}
+
+void TBook::KeepCopyBeforeConversion() const {
+  // The day's copy may exist already, holding the book as the day began; this one holds it as
+  // the conversion found it, under the next free name of the day.
+  constexpr int kNamesADay = 100;
+  const std::optional<std::string> stem = DatedCopyStem(HistFolder);
+  for (int n = 1; stem && n <= kNamesADay; ++n) {
+    const std::string name = *stem + (n == 1 ? std::string() : "-" + std::to_string(n)) + ".dat";
+    if (fileSystem_.FileExists(name)) continue;
+    if (fileSystem_.CopyNew(DataFilePath(), name)) return;
+    break;
+  }
+  throw EGeneral("Невозможно создать файл");
+}
+
+bool TBook::NeedsUnicode(const TContactTexts& contact) const {
+  if (IsUnicode()) return false;
+  const auto needs = [](const std::string& text) { return IsValidUtf8(text) && !FitsCp1251(text); };
+  return needs(contact.Name) || needs(contact.Note);
+}
+
+void TBook::ConvertToUnicode() {
+  const std::optional<std::int32_t> current =
+      table_.RecordCount() > 0 ? std::optional(table_.ID.Value()) : std::nullopt;
+  const std::string order = table_.IndexName();
+  try {
+    KeepCopyBeforeConversion();
+    ReplaceWithUnicodeBook(table_, fileSystem_);
+  } catch (...) {
+    ReturnTo(current, order);  // the old book stays, shown as it was
+    throw;
+  }
+  table_.CloseTable();
+  table_.SetTextEncoding(TTextEncoding::Utf8);
+  table_.OpenTable(false);
+  unicodeNotice_ = true;
+  ReturnTo(current, order);
+}
+
+void TBook::ReturnTo(std::optional<std::int32_t> key, const std::string& order) {
+  if (key) {
+    table_.SetIndex(&table_.IndID);
+    table_.FindKey(TVariant(*key));
+  }
+  for (TIndex* index : table_.Indexes()) {
+    if (index->Name() == order) table_.SetIndex(index);
+  }
+}
+
+bool TBook::TakeUnicodeNotice() { return std::exchange(unicodeNotice_, false); }
 
 bool TBook::CheckContact(const TContactTexts& contact) {
   TDateTime unused = 0;
@@ -53,6 +113,7 @@ bool TBook::CheckContact(const TContactTexts& contact) {
 }
 
 void TBook::ChangeCurrent(const TContactTexts& contact, bool insert) {
+  if (NeedsUnicode(contact)) ConvertToUnicode();
   if (insert) {
     table_.Insert();
   } else {

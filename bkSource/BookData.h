@@ -5,6 +5,12 @@
 // A contact is given as six texts: name, home, work and mobile telephone, birthday, note. The
 // key is never given or returned. Failures of the table (an open refused because another
 // process holds the file, a birthday that is not a date) reach the caller unchanged.
+//
+// No letter is ever lost: a book stores its texts in code page 1251 while they all fit it, so
+// that its file stays what every version reads; the first name or note that needs another
+// character turns it into a Unicode book (UnicodeConversion.h) before the change is made,
+// after keeping the old file as a dated copy in Hist. TakeUnicodeNotice then tells the caller,
+// once, to let the user know.
 
 #include <cstdint>
 #include <optional>
@@ -34,6 +40,9 @@ struct TBirthdayReminder {
 
 class TBook {
 public:
+  // The sub-folder of the data file's folder that holds its dated copies.
+  static constexpr const char* HistFolder = "Hist";
+
   // The data file lies in folder (ending in "/") under dataFileName. The table and the backup
   // copies go through fileSystem, which must outlive the book.
   explicit TBook(std::string folder, std::string dataFileName = "book.dat",
@@ -54,11 +63,23 @@ public:
 
   // False when the birthday text is not empty and is not a date of the current language.
   static bool CheckContact(const TContactTexts& contact);
+  // Both turn the book into a Unicode book first where the contact's texts need it; that step
+  // fails, leaving the book as it was, when the copy in Hist or the new file cannot be written.
   void InsertContact(const TContactTexts& contact);
   void EditContact(const TContactTexts& contact);
   void DeleteContact();
   // The current contact's six texts.
   TContactTexts CurrentContact() const;
+
+  // Whether the open book stores its texts as Unicode.
+  bool IsUnicode() const { return table_.TextEncoding() == TTextEncoding::Utf8; }
+  // Whether the book can hold the contact's texts only as a Unicode book.
+  bool NeedsUnicode(const TContactTexts& contact) const;
+  // Turns the open code page 1251 book into a Unicode book (see above), keeping the current
+  // contact and order.
+  void ConvertToUnicode();
+  // True once after the book became a Unicode book in this process.
+  bool TakeUnicodeNotice();
 
   // The incremental searches. Each positions on the first contact equal to or after the typed
   // text in its order; the telephone and birthday searches rewrite the text to the part of the
@@ -77,6 +98,13 @@ public:
   bool LocateContact(std::optional<std::int32_t> id);
 
 private:
+  // The path of a dated copy in subFolder, without ".dat": the date of the data file's last
+  // change; fails when it cannot be read. Nothing is made when the folder cannot be.
+  std::optional<std::string> DatedCopyStem(const std::string& subFolder) const;
+  // Copies the data file into Hist under a name no copy has yet; fails when no copy is made.
+  void KeepCopyBeforeConversion() const;
+  // Makes the contact of that key current (when given) and the order of that name active.
+  void ReturnTo(std::optional<std::int32_t> key, const std::string& order);
   void ChangeCurrent(const TContactTexts& contact, bool insert);
   void FindPhone(TIndex& index, TPhoneField& field, std::string& text);
   // Searches the birthday order for the typed parts; the typed text adjusted to the found one.
@@ -87,6 +115,7 @@ private:
   std::string dataFileName_;
   TFileSystem& fileSystem_;
   TTableBook table_;
+  bool unicodeNotice_ = false;
 };
 
 // The part of the shown telephone text that covers the typed digits, blanks and hyphens

@@ -10,7 +10,7 @@
 bool OpenContactBook(TBook& book, bool withBackup) {
   if (withBackup && book.DataFileExists()) {
     try {
-      book.Backup("Hist");
+      book.Backup(TBook::HistFolder);
     } catch (const std::exception&) {
       ShowMessageBox(CurrentTexts().BackupError, CurrentTexts().AppTitle, 48, "OK", "");
     }

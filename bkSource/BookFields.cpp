@@ -1,6 +1,7 @@
 #include "bkSource/BookFields.h"
 
 #include <cstring>
+#include <memory>
 
 #include "LocalDb/UErrors.h"
 #include "bkSource/TextIntface.h"
@@ -36,12 +37,39 @@ const TFieldClass& TCompareStringField::StaticClass() {
   return fieldClass;
 }
 
+const TFieldClass& TCompareStringField::WideClass() {
+  static const TFieldClass fieldClass{
+      "TCompareWideStringField", 7, &TWideStringField::StaticClass(), [](int size) {
+        auto field =
+            std::make_unique<TCompareStringField>(size / TWideStringField::BytesPerCharacter);
+        field->SetEncoding(TTextEncoding::Utf8);
+        return std::unique_ptr<TField>(std::move(field));
+      }};
+  return fieldClass;
+}
+
+void TCompareStringField::SetEncoding(TTextEncoding encoding) {
+  if (encoding == TTextEncoding::Utf8) {
+    SetStorage(WideClass(), characters_ * TWideStringField::BytesPerCharacter, encoding);
+  } else {
+    SetStorage(StaticClass(), characters_, encoding);
+  }
+}
+
 int TCompareStringField::CompareData(const std::uint8_t* a, const std::uint8_t* b) const {
-  return CompareUserCollation(a, TextLength(a, Size()), b, TextLength(b, Size()));
+  const std::size_t lengthA = TextLength(a, Size());
+  const std::size_t lengthB = TextLength(b, Size());
+  return Encoding() == TTextEncoding::Utf8 ? CompareUserCollationUtf8(a, lengthA, b, lengthB)
+                                           : CompareUserCollation(a, lengthA, b, lengthB);
 }
 
 bool TCompareStringField::SortKey(const std::uint8_t* image, std::string& key) const {
-  AppendUserSortKey(image, TextLength(image, Size()), key);
+  const std::size_t length = TextLength(image, Size());
+  if (Encoding() == TTextEncoding::Utf8) {
+    AppendUserSortKeyUtf8(image, length, key);
+  } else {
+    AppendUserSortKey(image, length, key);
+  }
   return true;
 }
 

@@ -1,21 +1,32 @@
 #pragma once
-// The two field classes that make contact data behave as users expect:
-// - TCompareStringField: a string field ordered by the user's language, ignoring letter case
-//   (names and notes);
+// The field classes that make contact data behave as users expect:
+// - TCompareStringField: a text field ordered by the user's language, ignoring letter case
+//   (names and notes). Its size is given in characters; it stores code page 1251 as a string
+//   field of that size, or, in a Unicode book, any text as a wide string field of four times
+//   that size (class TCompareWideStringField);
 // - TShowDateTimeField: a date-time field whose every text, read or written, follows the
 //   current program language's date settings (the birthday).
-// Neither is registered: both pass the registry test through their registered ancestors, and a
-// file opened without a field set gives them as their plain ancestors.
+// None is registered: each passes the registry test through its registered ancestor, and a
+// file opened without a field set gives it as its plain ancestor.
 
 #include "LocalDb/UBaseFld.h"
 
 class TCompareStringField : public TStringField {
 public:
   static const TFieldClass& StaticClass();
-  explicit TCompareStringField(int size) : TStringField(StaticClass(), size) {}
+  static const TFieldClass& WideClass();
+  explicit TCompareStringField(int characters)
+      : TStringField(StaticClass(), characters), characters_(characters) {}
+
+  // While no table has the field open: its storage becomes the encoding's (see above), and its
+  // value empty.
+  void SetEncoding(TTextEncoding encoding);
 
   int CompareData(const std::uint8_t* a, const std::uint8_t* b) const override;
   bool SortKey(const std::uint8_t* image, std::string& key) const override;
+
+private:
+  int characters_;
 };
 
 class TShowDateTimeField : public TDateTimeField {

@@ -110,4 +110,14 @@ bool IsCsvHeader(const std::string& line) {
   return false;
 }
 
-std::string CsvFileLine(const std::string& line) { return Utf8ToCp1251(line) + kLineBreak; }
+std::string CsvFileLine(const std::string& line, TCsvEncoding encoding) {
+  return (encoding == TCsvEncoding::Utf8 ? line : Utf8ToCp1251(line)) + kLineBreak;
+}
+
+bool FitsCp1251(const TContactTexts& contact) {
+  for (const std::string* text : {&contact.Name, &contact.House, &contact.Work, &contact.Mobile,
+                                  &contact.Birth, &contact.Note}) {
+    if (!FitsCp1251(*text)) return false;
+  }
+  return true;
+}

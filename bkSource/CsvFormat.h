@@ -4,8 +4,8 @@
 // A file is a header line, then one line per contact with six values joined by ";": name, home,
 // work, mobile, birthday, note. A value holding ";" or a double quote is quoted with inner quotes
 // doubled; in the note, line breaks of any form are written as " ~ ". Files are written in code
-// page 1251 with CR LF line ends (CsvWriter.h); reading also accepts UTF-8 files and bare LF or
-// CR line ends (CsvReader.h).
+// page 1251 or in UTF-8 with a byte order mark, with CR LF line ends (CsvWriter.h); reading also
+// accepts UTF-8 files and bare LF or CR line ends (CsvReader.h).
 
 #include <string>
 
@@ -24,5 +24,11 @@ std::string CsvJoinLine(const TContactTexts& contact);
 // A header line of any of the three languages, whatever its letter case and surrounding blanks.
 bool IsCsvHeader(const std::string& line);
 
-// A line as the file holds it: code page 1251, CR LF at the end.
-std::string CsvFileLine(const std::string& line);
+// The two encodings an export writes: code page 1251, which every version and the spreadsheets
+// of its users read, and UTF-8 with a byte order mark, which holds any text.
+enum class TCsvEncoding { Cp1251, Utf8 };
+
+// A line as the file holds it: in the encoding, CR LF at the end.
+std::string CsvFileLine(const std::string& line, TCsvEncoding encoding = TCsvEncoding::Cp1251);
+// Whether code page 1251 holds every text of the contact.
+bool FitsCp1251(const TContactTexts& contact);

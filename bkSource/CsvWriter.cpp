@@ -7,18 +7,21 @@
 namespace {
 
 constexpr std::size_t kBufferBytes = std::size_t{64} << 10;
+constexpr const char* kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 }  // namespace
 
-TCsvWriter::TCsvWriter(const std::string& path) : path_(path), file_(path) {
+TCsvWriter::TCsvWriter(const std::string& path, TCsvEncoding encoding)
+    : path_(path), encoding_(encoding), file_(path) {
   if (!file_.IsOpen()) Fail();
+  if (encoding_ == TCsvEncoding::Utf8) buffer_ = kUtf8ByteOrderMark;
   WriteLine(CurrentTexts().CsvHeader);
 }
 
 void TCsvWriter::WriteContact(const TContactTexts& contact) { WriteLine(CsvJoinLine(contact)); }
 
 void TCsvWriter::WriteLine(const std::string& line) {
-  buffer_ += CsvFileLine(line);
+  buffer_ += CsvFileLine(line, encoding_);
   if (buffer_.size() >= kBufferBytes) WriteBuffer();
 }
 
@@ -36,3 +39,14 @@ void TCsvWriter::Commit() {
 }
 
 void TCsvWriter::Fail() { throw EGeneral(CurrentTexts().ExportError + ": " + path_); }
+
+std::vector<std::string> CsvUnwritableNames(TBook& book) {
+  std::vector<std::string> names;
+  if (!book.IsUnicode()) return names;  // a code page 1251 book holds nothing else
+  TTableBook& table = book.Table();
+  for (table.First(); !table.Eof(); table.Next()) {
+    const TContactTexts contact = book.CurrentContact();
+    if (!FitsCp1251(contact)) names.push_back(contact.Name);
+  }
+  return names;
+}

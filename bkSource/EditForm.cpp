@@ -48,12 +48,14 @@ const QRegularExpression& AnyLineBreak() {
   return lineBreak;
 }
 
-// The length of the longest beginning of the edit's text that fits the note, where each line
-// break counts two characters because it is stored as CR LF.
-qsizetype FittingNoteLength(const QString& plain, qsizetype maxLength) {
+// The length, in UTF-16 units, of the longest beginning of an edit's text that holds at most
+// maxLength characters as stored: a character outside the basic plane (two units) counts one,
+// and with lineBreaksTwice a line break counts two because the note stores it as CR LF.
+qsizetype FittingLength(const QString& plain, qsizetype maxLength, bool lineBreaksTwice) {
   qsizetype stored = 0;
   for (qsizetype i = 0; i < plain.size(); ++i) {
-    stored += plain[i] == QLatin1Char('\n') ? 2 : 1;
+    if (plain[i].isLowSurrogate() && i > 0 && plain[i - 1].isHighSurrogate()) continue;
+    stored += lineBreaksTwice && plain[i] == QLatin1Char('\n') ? 2 : 1;
     if (stored > maxLength) return i;
   }
   return plain.size();
@@ -232,7 +234,8 @@ void TFormEdit::PlaceLabelled(QWidget* edit, QLabel* label) {
 void TFormEdit::FormCreate() {
   EditName = CreateEdit<TStringEdit>(LbName, 260);
   EditName->setObjectName("EditName");
-  EditName->setMaxLength(NameMaxLength);
+  // The limit counts characters (EditNameChange): room for as many outside the basic plane.
+  EditName->setMaxLength(2 * NameMaxLength);
   connect(EditName, &QLineEdit::textChanged, this, [this] { EditNameChange(); });
   EditHouse = CreateEdit<TPhoneEdit>(LbHouse, 120);
   EditHouse->setObjectName("EditHouse");
@@ -310,6 +313,7 @@ void TFormEdit::TrySave() {
 }
 
 void TFormEdit::EditNameChange() {
+  CutNameToLimit();
   if (!ProgOptions || !ProgOptions->UpperName()) return;
   const QString typed = EditName->text();
   const QString corrected = CapitalizeName(typed);
@@ -320,10 +324,20 @@ void TFormEdit::EditNameChange() {
   EditName->setCursorPosition(caret);
 }
 
+void TFormEdit::CutNameToLimit() {
+  const QString name = EditName->text();
+  const qsizetype fitting = FittingLength(name, NameMaxLength, false);
+  if (fitting == name.size()) return;
+  const int caret = std::min(EditName->cursorPosition(), static_cast<int>(fitting));
+  const QSignalBlocker detached(EditName);
+  EditName->setText(name.left(fitting));
+  EditName->setCursorPosition(caret);
+}
+
 // The note holds at most NoteMaxLength characters as stored, however they arrive.
 void TFormEdit::NoteChange() {
   const QString note = Memo->toPlainText();
-  const qsizetype fitting = FittingNoteLength(note, NoteMaxLength);
+  const qsizetype fitting = FittingLength(note, NoteMaxLength, true);
   if (fitting == note.size()) return;
   QTextCursor cursor = Memo->textCursor();
   const int caret = std::min(cursor.position(), static_cast<int>(fitting));

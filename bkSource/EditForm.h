@@ -38,6 +38,7 @@ void FreeEditFormGradient();
 
 class TFormEdit : public QDialog {
 public:
+  // Characters (code points), as the book stores them.
   static constexpr int NameMaxLength = 36;
   static constexpr int NoteMaxLength = 252;
 
@@ -96,6 +97,8 @@ private:
   void ShowPopupMenu(QWidget* edit, const QPoint& at);
   void UpdateEditActions();
   void EditNameChange();
+  // The name holds at most NameMaxLength characters, however they arrive.
+  void CutNameToLimit();
   void NoteChange();
 };
 

@@ -12,6 +12,7 @@
 #include "bkSource/CsvFormat.h"
 #include "bkSource/MessageBoxForm.h"
 #include "bkSource/TextIntface.h"
+#include "bkSource/UnicodeTexts.h"
 
 namespace {
 
@@ -90,20 +91,38 @@ bool AskSkipLine(const std::string& line) {
 
 // ---- TCsvExport ----
 
+std::optional<TCsvEncoding> TCsvExport::ConfirmEncoding(TCsvEncoding chosen) {
+  if (chosen == TCsvEncoding::Utf8) return chosen;
+  const std::vector<std::string> names = CsvUnwritableNames(book_);
+  if (names.empty()) return chosen;
+  const TUnicodeTexts& texts = CurrentOf(UnicodeTexts);
+  const int answer =
+      ShowJobMessage(ExportUnwritableMessage(names, texts.ExportOfferUtf8),
+                     CurrentTexts().ExportTitle, kWarningTwoButtons, texts.ExportUtf8Caption,
+                     texts.ExportUtf8Hint, texts.ExportCancelCaption, texts.ExportCancelHint);
+  if (answer != mrOk) return std::nullopt;
+  return TCsvEncoding::Utf8;
+}
+
 void TCsvExport::Execute() {
   const TTextRecord& texts = CurrentTexts();
   TFileRequest request;
+  int filter = 0;
   request.Save = true;
   request.Title = texts.ExportTitle;
-  request.Filter = texts.ExportFilter;
+  request.Filter = texts.ExportFilter + "|" + CurrentOf(UnicodeTexts).CsvUtf8Filter;
   request.DefaultExt = DefaultExtension(texts.ExportFilter);
   request.Folder = JobFolder("Export");
   request.FileName = FormatDateTime("yyyy-mm-dd", Today(), CurrentFormat());
+  request.ChosenFilter = &filter;
   const std::optional<std::string> chosen = JobDialogs().ChooseFile(request);
   if (!chosen) return;
   const std::string path = SavedFileName(*chosen, request.DefaultExt);
+  const std::optional<TCsvEncoding> encoding =
+      ConfirmEncoding(filter == 1 ? TCsvEncoding::Utf8 : TCsvEncoding::Cp1251);
+  if (!encoding) return;
   try {
-    file_ = std::make_unique<TCsvWriter>(path);
+    file_ = std::make_unique<TCsvWriter>(path, *encoding);
     ForEachContact();
     file_->Commit();
     file_.reset();

@@ -2,9 +2,11 @@
 // The concrete jobs: the CSV export and import of the whole contact list, and the printed list.
 //
 // TCsvExport asks for a file name (proposed: today as yyyy-mm-dd, in the "Export" folder beside
-// the program) and writes the header line of the current language and one line per contact
-// (CsvWriter.h). A failure is reported with the file's path in a warning box; an older file of
-// that name is then left as it was.
+// the program) and a format, CSV (code page 1251) or CSV UTF-8, and writes the header line of
+// the current language and one line per contact (CsvWriter.h). Before a code page 1251 file of
+// a book that holds letters the code page lacks, it names those contacts and offers UTF-8
+// instead; declining writes nothing. A failure is reported with the file's path in a warning box;
+// an older file of that name is then left as it was.
 //
 // TCsvImport asks for a file (from the "Import" folder) and adds one contact per line
 // (CsvImport.h). Header lines of any language and blank lines are skipped. A line the book
@@ -18,6 +20,7 @@
 // reported as "Printing error", and the half-made report is dropped.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "bkSource/CsvImport.h"
@@ -33,6 +36,10 @@ protected:
   void WriteContact(const TContactTexts& contact) override;
 
 private:
+  // The encoding to write: the chosen one, UTF-8 where the user takes it instead of losing
+  // letters, nothing where the user declines.
+  std::optional<TCsvEncoding> ConfirmEncoding(TCsvEncoding chosen);
+
   std::unique_ptr<TCsvWriter> file_;  // only while Execute writes
 };
 

@@ -106,6 +106,10 @@ std::optional<std::string> RunFileDialog(const TFileRequest& request) {
   if (!request.FileName.empty()) dialog.selectFile(QString::fromStdString(request.FileName));
   const TNormalCursor waitingForUser;
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  if (request.ChosenFilter != nullptr) {
+    *request.ChosenFilter =
+        static_cast<int>(dialog.nameFilters().indexOf(dialog.selectedNameFilter()));
+  }
   if (request.Save) return dialog.Chosen.toStdString();
   const QStringList selected = dialog.selectedFiles();
   if (selected.isEmpty()) return std::nullopt;

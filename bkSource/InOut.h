@@ -24,6 +24,8 @@ struct TFileRequest {
   std::string DefaultExt;
   std::string Folder;
   std::string FileName;
+  // Where given, receives the position of the filter the user chose (0 the first).
+  int* ChosenFilter = nullptr;
 };
 
 struct TJobDialogs {

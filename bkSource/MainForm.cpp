@@ -28,6 +28,7 @@
 #include "bkSource/QtLanguage.h"
 #include "bkSource/StatusBar.h"
 #include "bkSource/TextIntface.h"
+#include "bkSource/UnicodeNotice.h"
 
 namespace {
 
@@ -444,6 +445,7 @@ void TMainFormBook::RunInsertDialog() {
   if (!ShowEditDialog()) return;
   book_.InsertContact(formEdit_->Contact());
   GridBook->RefreshData();
+  TellOfUnicodeBook(book_);
 }
 
 void TMainFormBook::RunEditDialog() {
@@ -454,6 +456,7 @@ void TMainFormBook::RunEditDialog() {
   if (!ShowEditDialog()) return;
   book_.EditContact(formEdit_->Contact());
   GridBook->RefreshData();
+  TellOfUnicodeBook(book_);
 }
 
 void TMainFormBook::RunDeleteQuestion() {
@@ -487,6 +490,7 @@ void TMainFormBook::RunJobSteps(const std::function<void()>& createExecuteFree) 
     }
   } restore{*this};
   createExecuteFree();
+  TellOfUnicodeBook(book_);  // an import may have needed a Unicode book
 }
 
 // ---- options, languages, help, about ----

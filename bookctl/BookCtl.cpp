@@ -15,6 +15,7 @@
 #include "bkSource/CsvWriter.h"
 #include "bkSource/Options.h"
 #include "bkSource/TextIntface.h"
+#include "bkSource/UnicodeTexts.h"
 
 const char* const UsageText =
     "Usage: bookctl [--data FILE] [--lang eng|ukr|rus] COMMAND ...\n"
@@ -46,11 +47,19 @@ const char* const UsageText =
     "  birthdays [--today YYYY-MM-DD]\n"
     "                the birthday reminders of that day (default: today), each followed by\n"
     "                a line \"--\"\n"
-    "  export FILE   writes every contact to a CSV file (code page 1251, CR LF); the file is\n"
-    "                written beside FILE and renamed over it, so a failure leaves FILE as it was\n"
+    "  export [--format csv|csv-utf8] FILE\n"
+    "                writes every contact to a CSV file, CR LF, in code page 1251 (csv, the\n"
+    "                default) or UTF-8 with a byte order mark (csv-utf8); the file is written\n"
+    "                beside FILE and renamed over it, so a failure leaves FILE as it was; a book\n"
+    "                holding letters code page 1251 lacks fails as csv, naming the contacts\n"
     "  import FILE   adds the contacts of a CSV file (code page 1251 or UTF-8); lines that are\n"
     "                refused (a birthday that is not a date, a NUL byte, bytes that are not\n"
     "                UTF-8 in a UTF-8 file, more than 1 MiB) are reported on standard error\n"
+    "\n"
+    "\n"
+    "Texts are kept whole: a book whose texts need more than code page 1251 becomes a Unicode\n"
+    "book (the old file kept in Hist, and a note on standard error). A NAME-NOW the book\n"
+    "cannot store matches no contact.\n"
     "\n"
     "Exit status: 0 success, 1 failure (nothing is written), 2 usage error.\n";
 
@@ -139,10 +148,10 @@ public:
       void (TCommands::*Handler)(const TArguments&);
     };
     static const std::map<std::string, TEntry> table = {
-        {"list", {0, 2, &TCommands::List}},       {"add", {6, 6, &TCommands::Add}},
-        {"edit", {7, 7, &TCommands::Edit}},       {"delete", {1, 1, &TCommands::Delete}},
-        {"find", {2, 2, &TCommands::Find}},       {"birthdays", {0, 2, &TCommands::Birthdays}},
-        {"export", {1, 1, &TCommands::Export}},   {"import", {1, 1, &TCommands::Import}},
+        {"list", {0, 2, &TCommands::List}},     {"add", {6, 6, &TCommands::Add}},
+        {"edit", {7, 7, &TCommands::Edit}},     {"delete", {1, 1, &TCommands::Delete}},
+        {"find", {2, 2, &TCommands::Find}},     {"birthdays", {0, 2, &TCommands::Birthdays}},
+        {"export", {1, 3, &TCommands::Export}}, {"import", {1, 1, &TCommands::Import}},
     };
     const auto entry = table.find(command[0]);
     if (entry == table.end()) throw TUsageError("unknown command: " + command[0]);
@@ -175,11 +184,18 @@ private:
   void Add(const TArguments& arguments) {
     book_.Open(true);
     book_.InsertContact(ContactFrom(arguments, 0));
+    TellOfUnicode();
   }
 
   void Edit(const TArguments& arguments) {
     GoToName(arguments[0]);
     book_.EditContact(ContactFrom(arguments, 1));
+    TellOfUnicode();
+  }
+
+  void TellOfUnicode() {
+    if (book_.TakeUnicodeNotice())
+      err_ << "bookctl: " << CurrentOf(UnicodeTexts).BookBecameUnicode << '\n';
   }
 
   void Delete(const TArguments& arguments) {
@@ -196,9 +212,11 @@ private:
     if (!searches.contains(arguments[0])) throw TUsageError("unknown search: " + arguments[0]);
     book_.Open(false);
     std::string text = arguments[1];
-    searches.at(arguments[0])(text);
+    // A name the book cannot store is no contact's: "?" in its place would find another.
+    const bool storable = arguments[0] != "name" || book_.Table().Name.CanStore(text);
+    if (storable) searches.at(arguments[0])(text);
     out_ << text << '\n';
-    if (book_.Table().RecordCount() > 0) out_ << ContactLine(book_) << '\n';
+    if (storable && book_.Table().RecordCount() > 0) out_ << ContactLine(book_) << '\n';
   }
 
   void Birthdays(const TArguments& arguments) {
@@ -225,8 +243,21 @@ private:
   }
 
   void Export(const TArguments& arguments) {
+    TCsvEncoding encoding = TCsvEncoding::Cp1251;
+    if (arguments.size() != 1) {
+      const std::map<std::string, TCsvEncoding> formats = {{"csv", TCsvEncoding::Cp1251},
+                                                           {"csv-utf8", TCsvEncoding::Utf8}};
+      if (arguments.size() != 3 || arguments[0] != "--format" || !formats.contains(arguments[1])) {
+        throw TUsageError("export takes [--format csv|csv-utf8] FILE");
+      }
+      encoding = formats.at(arguments[1]);
+    }
     book_.Open(false);
-    TCsvWriter file(arguments[0]);
+    if (encoding == TCsvEncoding::Cp1251) {
+      const std::vector<std::string> names = CsvUnwritableNames(book_);
+      if (!names.empty()) throw EGeneral(ExportUnwritableMessage(names, "(--format csv-utf8)"));
+    }
+    TCsvWriter file(arguments.back(), encoding);
     TTableBook& table = book_.Table();
     for (table.First(); !table.Eof(); table.Next()) file.WriteContact(book_.CurrentContact());
     file.Commit();
@@ -247,20 +278,31 @@ private:
                << line.Text << '\n';
           return true;
         }});
+    TellOfUnicode();
     out_ << CurrentTexts().ImportAdded << counts.Added << '\n';
     if (counts.Missed > 0) out_ << CurrentTexts().ImportMissed << counts.Missed << '\n';
   }
 
-  // Makes current the contact whose name equals the given one ignoring case, or fails.
+  // Makes current the contact whose name equals the given one ignoring case, or fails. Of
+  // several the collation takes as equal, one spelled exactly so is preferred; a name the book
+  // cannot store matches none.
   void GoToName(const std::string& name) {
     book_.Open(false);
-    book_.FindName(name);
     TTableBook& table = book_.Table();
+    const auto notFound = [&] { return EGeneral("no contact named \"" + name + "\""); };
+    if (!table.Name.CanStore(name)) throw notFound();
+    book_.FindName(name);
     std::vector<std::uint8_t> wanted(static_cast<std::size_t>(table.Name.DataSize()));
     table.Name.SetFromString(name, wanted.data());
-    if (table.RecordCount() == 0 || table.Name.CompareData(wanted.data(), table.Name.GetData()) != 0) {
-      throw EGeneral("no contact named \"" + name + "\"");
+    const auto equal = [&] {
+      return table.Name.CompareData(wanted.data(), table.Name.GetData()) == 0;
+    };
+    if (table.RecordCount() == 0 || !equal()) throw notFound();
+    const int first = table.RecNo();
+    for (; !table.Eof() && equal(); table.Next()) {
+      if (table.Name.GetAsString() == name) return;
     }
+    table.GoTo(first);
   }
 
   TBook& book_;

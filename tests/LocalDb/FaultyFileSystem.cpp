@@ -183,3 +183,13 @@ bool TFaultyFileSystem::CopyNew(const std::string& source, const std::string& ta
   const std::vector<std::uint8_t> content = found->second->bytes;
   return CreateExclusive(target, false, content) != nullptr;
 }
+
+bool TFaultyFileSystem::Replace(const std::string& source, const std::string& target) {
+  const auto found = files_.find(source);
+  if (dead_ || found == files_.end() || found->second->open) return false;
+  if (NextWrite() != TStep::Go) return false;
+  const std::shared_ptr<TFileState> moved = found->second;
+  files_.erase(found);
+  files_[target] = moved;
+  return true;
+}

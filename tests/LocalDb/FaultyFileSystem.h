@@ -19,10 +19,11 @@
 // sectors, and between writes that no flush separates, anything goes.
 //
 // Creating a file is one write and one Sync, and the file exists only once both have worked;
-// copying a file is creating the copy. Folders are only parts of paths: every folder exists.
-// Opens are exclusive: a second open of a file that a handle still holds is refused.
-// A file's last change is the time of its last write or truncate, or of SetFile, unless a test
-// has set it.
+// copying a file is creating the copy. Replacing a file by another (a rename) is one write step:
+// it happens whole, durable at once, or not at all. Folders are only parts of paths: every folder
+// exists. Opens are exclusive: a second open of a file that a handle still holds is refused. A
+// file's last change is the time of its last write or truncate, or of SetFile, unless a test has
+// set it.
 
 #include <cstdint>
 #include <ctime>
@@ -67,6 +68,7 @@ public:
   std::optional<std::time_t> LastChange(const std::string& path) override;
   bool MakeFolder(const std::string& path) override;
   bool CopyNew(const std::string& source, const std::string& target) override;
+  bool Replace(const std::string& source, const std::string& target) override;
 
 private:
   friend class TFaultyHandle;

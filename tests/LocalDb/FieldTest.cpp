@@ -114,6 +114,43 @@ TEST(ScalarFields, StringImagesAndByteOrder) {
   EXPECT_EQ(field.DataToString(a), "Olga");
 }
 
+TEST(ScalarFields, NoStringFieldEverReplacesALetter) {
+  // A code page 1251 field refuses what it cannot hold and keeps its value; a search key only
+  // compares, so it takes "?" there.
+  TStringField narrow(8);
+  narrow.EnableEdit();
+  narrow.SetAsString("Київ");
+  EXPECT_EQ(FailureOf([&] { narrow.SetAsString("Zoë"); }),
+            "Текст не помещается в кодовую страницу 1251: Zoë");
+  EXPECT_EQ(narrow.GetAsString(), "Київ");
+  EXPECT_FALSE(narrow.CanStore("王"));
+  EXPECT_TRUE(narrow.CanStore("Київ"));
+  std::uint8_t key[8];
+  narrow.SetFromString("王", key);
+  EXPECT_EQ(narrow.DataToString(key), "?");
+
+  // A wide field keeps any text, cut to its characters, never inside one.
+  TWideStringField wide(4 * 3);
+  wide.EnableEdit();
+  EXPECT_EQ(wide.MaxLength(), 3);
+  EXPECT_EQ(wide.TypeId(), 7);
+  const std::vector<std::pair<std::string, std::string>> cases = {{"Zoë", "Zoë"},
+                                                                  {"王小明王", "王小明"},
+                                                                  {"😀😀😀😀", "😀😀😀"},
+                                                                  {"e\u0301e\u0301", "e\u0301e"},
+                                                                  {"", ""}};
+  for (const auto& [text, kept] : cases) {
+    wide.SetAsString(text);
+    EXPECT_EQ(wide.GetAsString(), kept) << text;
+    EXPECT_EQ(wide.DataToString(wide.GetData()), kept) << text;
+  }
+  EXPECT_THROW(wide.SetAsString("a\xFF"), EGeneral);
+  EXPECT_FALSE(wide.CanStore("a\xFF"));
+  // The whole image: "😀😀😀" fills all twelve bytes, with no terminator.
+  wide.SetAsString("😀😀😀");
+  EXPECT_EQ(std::memcmp(wide.GetData(), "😀😀😀", 12), 0);
+}
+
 TEST(ScalarFields, TextConversionsAndTheirFailures) {
   TIntegerField number;
   TBooleanField flag;

@@ -41,7 +41,7 @@ TEST_F(CsvExportTest, AsksForADatedNameInTheExportFolderAndWritesTheListInGridOr
   const TFileRequest& request = requests[0];
   EXPECT_TRUE(request.Save);
   EXPECT_EQ(request.Title, "Export Vellumark");
-  EXPECT_EQ(request.Filter, "Table file (*.csv)|*.csv");
+  EXPECT_EQ(request.Filter, "Table file (*.csv)|*.csv|CSV UTF-8 (*.csv)|*.csv");
   EXPECT_EQ(request.DefaultExt, "csv");
   EXPECT_EQ(request.Folder, ExecutableFolder() + "Export");
   EXPECT_TRUE(std::filesystem::is_directory(request.Folder));
@@ -69,6 +69,32 @@ TEST_F(CsvExportTest, WritesCodePage1251AndQuotesOnlyWhereNeeded) {
                                "\"Say \"\"Hi\"\" Bob\";;;;;\"ends with a quote\"\"\"\r\n" +
                                "\"Smith; John\";;;;05.03.1980;two ~ lines\r\n";
   EXPECT_EQ(ReadFile(folder / "awkward.csv"), expected);
+}
+
+TEST_F(CsvExportTest, CsvUtf8KeepsEveryLetterAndCodePage1251OffersItBeforeLosingAny) {
+  AddContacts({{"Anna", "", "", "", "", ""}, {"Zoë", "", "", "", "", "王"}});
+  const std::string utf8 = "\xEF\xBB\xBF" + kEnglishHeader + "\r\nAnna;;;;;\r\nZoë;;;;;王\r\n";
+  chosenFile = (folder / "chosen.csv").string();
+  chosenFilter = 1;
+  Run<TCsvExport>();
+  EXPECT_EQ(ReadFile(folder / "chosen.csv"), utf8);
+  EXPECT_TRUE(messages.empty());
+
+  // Code page 1251 chosen: the contacts it cannot write are named and UTF-8 is offered.
+  chosenFilter = 0;
+  chosenFile = (folder / "declined.csv").string();
+  answers = {mrCancel};
+  Run<TCsvExport>();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].Text,
+            "Code page 1251 cannot write every letter of these contacts:\r\nZoë\r\nSave the file "
+            "as UTF-8?");
+  EXPECT_EQ(messages[0].FirstCaption, "UTF-8");
+  EXPECT_FALSE(std::filesystem::exists(folder / "declined.csv"));
+
+  chosenFile = (folder / "offered.csv").string();
+  Run<TCsvExport>();  // the offer taken
+  EXPECT_EQ(ReadFile(folder / "offered.csv"), utf8);
 }
 
 TEST_F(CsvExportTest, ChosenNamesGetTheCsvExtensionUnlessTheyHaveIt) {

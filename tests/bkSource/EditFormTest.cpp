@@ -172,6 +172,32 @@ TEST_F(EditFormTest, TabOrderAndLengthLimits) {
   EXPECT_EQ(form->Memo->toPlainText().size(), TFormEdit::NoteMaxLength);
 }
 
+TEST_F(EditFormTest, TextsOfEveryScriptArriveWholeAndLimitsCountCharacters) {
+  ProgOptions->SetUpperName(false);
+  const auto paste = [&](QWidget* edit, const QString& text) {
+    edit->setFocus();
+    QApplication::clipboard()->setText(text);
+    form->ActEditPaste->trigger();
+  };
+  for (const char* text : {"Zoë Ångström", "Łukasz Żółć", "Müller straße", "王小明", "Ann 😀",
+                           "مريم", "Jose\u0301 Noe\u0308l"}) {
+    SCOPED_TRACE(text);
+    form->EditName->clear();
+    form->Memo->clear();
+    paste(form->EditName, QString::fromUtf8(text));
+    paste(form->Memo, QString::fromUtf8(text));
+    EXPECT_EQ(form->EditName->text().toStdString(), text);
+    EXPECT_EQ(form->NoteText(), text);
+  }
+  // Characters outside the basic plane are two UTF-16 units each and count one.
+  form->EditName->clear();
+  form->Memo->clear();
+  paste(form->EditName, QString::fromUtf8("😀").repeated(40));
+  paste(form->Memo, QString::fromUtf8("😀").repeated(260));
+  EXPECT_EQ(form->EditName->text(), QString::fromUtf8("😀").repeated(TFormEdit::NameMaxLength));
+  EXPECT_EQ(form->Memo->toPlainText(), QString::fromUtf8("😀").repeated(TFormEdit::NoteMaxLength));
+}
+
 TEST_F(EditFormTest, EditingKeysOfTheDialog) {
   QTest::keyClicks(form->EditName, "Oleg");
   QTest::keyClick(form->EditName, Qt::Key_Backspace, Qt::AltModifier);

@@ -76,7 +76,7 @@ TEST_F(JobDialogTest, TheSaveDialogProposesTodayAndSavesATxtNameWithCsvAppended)
     EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
     EXPECT_EQ(dialog.directory().absolutePath().toStdString() + "/", ExecutableFolder() + "Export/");
     EXPECT_EQ(dialog.findChild<QLineEdit*>("fileNameEdit")->text(), "2026-12-10");
-    EXPECT_EQ(dialog.nameFilters(), QStringList{"Table file (*.csv)"});
+    EXPECT_EQ(dialog.nameFilters(), (QStringList{"Table file (*.csv)", "CSV UTF-8 (*.csv)"}));
     SaveAs(dialog, (folder / "list.txt").string());
   });
   Run<TCsvExport>();
@@ -84,6 +84,15 @@ TEST_F(JobDialogTest, TheSaveDialogProposesTodayAndSavesATxtNameWithCsvAppended)
   EXPECT_FALSE(std::filesystem::exists(folder / "list.txt"));
   EXPECT_EQ(ReadFile(folder / "list.txt.csv"),
             "Name;Domestic;Working;Mobile;Birthday;Note\r\nAdam;;;;;\r\n");
+
+  // The second filter writes UTF-8.
+  WhenShown<QFileDialog>([&](QFileDialog& dialog) {
+    dialog.selectNameFilter("CSV UTF-8 (*.csv)");
+    SaveAs(dialog, (folder / "utf8.csv").string());
+  });
+  Run<TCsvExport>();
+  EXPECT_EQ(ReadFile(folder / "utf8.csv"),
+            "\xEF\xBB\xBFName;Domestic;Working;Mobile;Birthday;Note\r\nAdam;;;;;\r\n");
 }
 
 TEST_F(JobDialogTest, TheOverwriteQuestionIsAboutTheFileThatWillBeWritten) {

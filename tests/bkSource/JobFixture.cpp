@@ -22,6 +22,7 @@ JobTest::JobTest() {
   SetJobDialogs({
       [this](const TFileRequest& request) {
         requests.push_back(request);
+        if (request.ChosenFilter != nullptr) *request.ChosenFilter = chosenFilter;
         return chosenFile;
       },
       [this](const std::string& text, const std::string& caption, int kind,

@@ -51,6 +51,7 @@ protected:
   std::filesystem::path folder = tempFolder.Path();
   std::unique_ptr<TBook> book;
   std::optional<std::string> chosenFile;  // what the file dialog answers
+  int chosenFilter = 0;                   // and the filter it reports chosen
   std::vector<TFileRequest> requests;
   std::vector<TShownMessage> messages;
   std::deque<int> answers;

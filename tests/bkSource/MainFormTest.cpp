@@ -14,6 +14,7 @@
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include "LocalDb/UErrors.h"
 #include "Shared/Gradient.h"
@@ -268,6 +269,34 @@ TEST_F(MainFormTest, TheGridShowsTheBookAfterEveryCommand) {
     EXPECT_EQ(GridNames(*form->GridBook), step.names);
   }
   SetJobDialogs({});
+}
+
+TEST_F(MainFormTest, AFirstNameThatNeedsUnicodeIsSavedWholeAndTheUserIsToldOnce) {
+  CreateForm();
+  int notices = 0;
+  QString notice;
+  // Answers every message box shown from here on, counting them.
+  QTimer answering;
+  QObject::connect(&answering, &QTimer::timeout, [&] {
+    TFormMessageBox* box = FormMessageBox();
+    if (box == nullptr || !box->isVisible()) return;
+    ++notices;
+    notice = box->LbQuery->text();
+    box->Btn1->click();
+  });
+  answering.start(10);
+  for (const char* name : {"Zoë Łukasz 王", "Müller 😀"}) {
+    ASSERT_TRUE(WithDialog([&] { form->RunInsertDialog(); },
+                           [&] {
+                             edit->EditName->setText(QString::fromUtf8(name));
+                             edit->TrySave();
+                           }));
+    EXPECT_EQ(book->CurrentContact().Name, name);
+    EXPECT_EQ(book->Table().GetCellText(book->Table().RecNo(), TTableBook::FieldName), name);
+  }
+  EXPECT_TRUE(book->IsUnicode());
+  EXPECT_EQ(notices, 1);
+  EXPECT_TRUE(notice.contains("Unicode")) << notice.toStdString();
 }
 
 TEST_F(MainFormTest, TypingSearchesOnlyWithTheKeysTheColumnTakes) {

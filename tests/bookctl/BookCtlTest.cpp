@@ -288,3 +288,112 @@ TEST_F(BookCtlTest, SimultaneousAddsOnAMissingBookLeaveOneWholeBook) {
     EXPECT_EQ(list.Out, expected);
   }
 }
+
+// Texts of many scripts, each kept exactly: diacritics, Polish, German ß, CJK, an emoji outside
+// the basic plane, Arabic written right to left, and a letter built of a combining mark.
+const std::vector<std::string> kScriptTexts = {
+    "Zoë Ångström", "Łukasz Żółć", "Müller straße",         "王小明",
+    "Ann 😀",        "مريم",        "Jose\u0301 Noe\u0308l",
+};
+
+TEST_F(BookCtlTest, TextsOfEveryScriptSurviveAddEditFindDeleteAndCsvUtf8) {
+  EXPECT_EQ(Run({"add", "Петро", "", "", "", "", ""}).Status, 0);
+  const TRun first = Run({"add", kScriptTexts[0], "", "", "", "", kScriptTexts[0]});
+  EXPECT_EQ(first.Status, 0);
+  EXPECT_NE(first.Err.find("Unicode"), std::string::npos) << "the user is told once";
+  EXPECT_TRUE(std::filesystem::is_directory(folder / "Hist"));
+  for (std::size_t i = 1; i < kScriptTexts.size(); ++i) {
+    const TRun added = Run({"add", kScriptTexts[i], "", "", "", "", kScriptTexts[i]});
+    EXPECT_EQ(added.Status, 0);
+    EXPECT_EQ(added.Err, "");
+  }
+  for (const std::string& text : kScriptTexts) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(Run({"find", "name", text}).Out, text + "\n" + text + ";;;;;" + text + "\n");
+    EXPECT_EQ(Run({"edit", text, text, "1", "", "", "", text + " 2"}).Status, 0);
+  }
+  const std::string listed = Run({"list"}).Out;
+  for (const std::string& text : kScriptTexts) {
+    EXPECT_NE(listed.find(text + ";1;;;;" + text + " 2\n"), std::string::npos) << text;
+  }
+
+  ASSERT_EQ(Run({"export", "--format", "csv-utf8", (folder / "all.csv").string()}).Status, 0);
+  const std::string csv = FileText(folder / "all.csv");
+  EXPECT_TRUE(
+      csv.starts_with("\xEF\xBB\xBF"
+                      "Name;"));
+  EXPECT_NE(csv.find(kScriptTexts[3] + ";1;;;;" + kScriptTexts[3] + " 2\r\n"), std::string::npos);
+  const std::string other = (folder / "other.dat").string();
+  EXPECT_EQ(Run({"--data", other, "import", (folder / "all.csv").string()}, false).Status, 0);
+  EXPECT_EQ(Run({"--data", other, "list"}, false).Out, listed);
+
+  EXPECT_EQ(Run({"delete", kScriptTexts[3]}).Status, 0);
+  EXPECT_EQ(Run({"list"}).Out.find(kScriptTexts[3]), std::string::npos);
+}
+
+TEST_F(BookCtlTest, LimitsCountCharactersNotBytes) {
+  std::string emoji;
+  for (int i = 0; i < 40; ++i) emoji += "😀";
+  std::string sharpS;
+  for (int i = 0; i < 300; ++i) sharpS += "ß";
+  EXPECT_EQ(Run({"add", emoji, "", "", "", "", sharpS}).Status, 0);
+  const std::string line = Run({"list"}).Out;
+  const std::size_t separator = line.find(';');
+  EXPECT_EQ(line.substr(0, separator), emoji.substr(0, 36 * 4));
+  EXPECT_EQ(line.substr(line.rfind(';') + 1), sharpS.substr(0, 252 * 2) + "\n");
+}
+
+TEST_F(BookCtlTest, ACodePage1251BookStaysByteForByteWhatItWas) {
+  // The file the previous version made with these very commands.
+  const std::vector<std::vector<std::string>> commands = {
+      {"add", "Ann Lee", "+380441234567", "", "0671112233", "05.03.1980", "hi"},
+      {"add", "Петро Іванчук", "", "", "", "", "нотатка ґ є ї"},
+      {"add", "Bob", "", "", "", "", ""},
+      {"edit", "Петро Іванчук", "Петро Іванчук", "", "", "0441112233", "", "нова нотатка"},
+      {"delete", "Bob"}};
+  for (std::vector<std::string> command : commands) {
+    command.insert(command.begin(), {"--lang", "eng"});
+    ASSERT_EQ(Run(command).Status, 0) << command[2];
+  }
+  EXPECT_EQ(FileText(folder / "book.dat"), FileText(BOOKCTL_TEST_DATA "/cp1251-book.dat"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "Hist"));
+}
+
+TEST_F(BookCtlTest, ANameTheBookCannotStoreMatchesNoContact) {
+  Run({"add", "?", "", "", "", "", "question mark"});
+  Run({"add", "Anna", "", "", "", "", ""});
+  const std::string bytes = FileText(folder / "book.dat");
+  const TRun deleted = Run({"delete", "王"});
+  EXPECT_EQ(deleted.Status, 1);
+  EXPECT_NE(deleted.Err.find("no contact named"), std::string::npos);
+  EXPECT_EQ(Run({"edit", "王", "x", "", "", "", "", ""}).Status, 1);
+  EXPECT_EQ(Run({"find", "name", "王"}).Out, "王\n");
+  EXPECT_EQ(FileText(folder / "book.dat"), bytes);
+
+  // In a Unicode book a name that differs by an accent or by letter case in another script is
+  // another name; of names equal but for case, the exact one is taken.
+  Run({"add", "Łukasz", "", "", "", "", "upper"});
+  Run({"add", "łukasz", "", "", "", "", "lower"});
+  EXPECT_EQ(Run({"delete", "Lukasz"}).Status, 1);
+  EXPECT_EQ(Run({"delete", "łukasz"}).Status, 0);
+  const std::string listed = Run({"list"}).Out;
+  EXPECT_NE(listed.find("Łukasz;;;;;upper"), std::string::npos);
+  EXPECT_EQ(listed.find("lower"), std::string::npos);
+}
+
+TEST_F(BookCtlTest, ACodePage1251ExportOfAUnicodeBookNamesWhatItCannotWrite) {
+  Run({"add", "Anna", "", "", "", "", ""});
+  ASSERT_EQ(Run({"export", (folder / "plain.csv").string()}).Status, 0);
+  EXPECT_EQ(FileText(folder / "plain.csv").substr(0, 5), "Name;");
+
+  Run({"add", "Zoë", "", "", "", "", ""});
+  Run({"add", "Борис", "", "", "", "", "王"});
+  const TRun refused = Run({"export", "--format", "csv", (folder / "out.csv").string()});
+  EXPECT_EQ(refused.Status, 1);
+  EXPECT_NE(refused.Err.find("Zoë"), std::string::npos);
+  EXPECT_NE(refused.Err.find("Борис"), std::string::npos);
+  EXPECT_EQ(refused.Err.find("Anna"), std::string::npos);
+  EXPECT_NE(refused.Err.find("csv-utf8"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(folder / "out.csv"));
+  EXPECT_EQ(Run({"export", "--format", "xml", (folder / "out.csv").string()}).Status, 2);
+}
