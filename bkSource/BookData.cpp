@@ -233,6 +233,14 @@ void TBook::FindBirth(std::string& text) {
 }
 
 bool TBook::GetBirthdays(std::vector<std::string>& reminders) {
+  std::vector<TBirthdayReminder> found;
+  const bool any = GetBirthdays(found);
+  reminders.clear();
+  for (TBirthdayReminder& reminder : found) reminders.push_back(std::move(reminder.Text));
+  return any;
+}
+
+bool TBook::GetBirthdays(std::vector<TBirthdayReminder>& reminders) {
   reminders.clear();
   try {
     table_.SetIndex(&table_.IndBirthMonth);
@@ -245,7 +253,15 @@ bool TBook::GetBirthdays(std::vector<std::string>& reminders) {
   return !reminders.empty();
 }
 
-void TBook::AddBirthdays(TDateTime day, int dayNumber, std::vector<std::string>& reminders) {
+bool TBook::LocateContact(std::optional<std::int32_t> id) {
+  table_.SetIndex(&table_.IndName);
+  for (table_.First(); id && !table_.Eof(); table_.Next())
+    if (table_.ID.Value() == *id) return true;
+  table_.First();
+  return false;
+}
+
+void TBook::AddBirthdays(TDateTime day, int dayNumber, std::vector<TBirthdayReminder>& reminders) {
   int year = 0, month = 0, dayOfMonth = 0;
   DecodeDate(day, year, month, dayOfMonth);
   // Year 4 is a leap year, so a key of 29 February can be formed in leap years only.
@@ -258,8 +274,9 @@ void TBook::AddBirthdays(TDateTime day, int dayNumber, std::vector<std::string>&
     int birthYear = 0, birthMonth = 0, birthDay = 0;
     DecodeDate(birth, birthYear, birthMonth, birthDay);
     if (birthMonth != month || birthDay != dayOfMonth) break;
-    reminders.push_back(FormatIndexed(CurrentTexts().BirthdayReminder,
-                                      {dateText, dayWord, table_.Name.GetAsString(),
-                                       static_cast<long long>(year - birthYear)}));
+    const std::string name = table_.Name.GetAsString();
+    const long long age = year - birthYear;
+    reminders.push_back({FormatIndexed(CurrentTexts().BirthdayReminder, {dateText, dayWord, name, age}),
+                         name, dateText, dayWord, age, table_.ID.Value()});
   }
 }

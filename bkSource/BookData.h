@@ -38,6 +38,16 @@ struct TContactChange {
   std::optional<TContactTexts> After;
 };
 
+// One birthday of the coming days, in its parts and as the reminder box's whole text.
+struct TBirthdayReminder {
+  std::string Text;      // the language's reminder text, as the box shows it
+  std::string Name;
+  std::string DateText;  // the day in the language's long date form
+  std::string DayWord;   // "today", "tomorrow", ...
+  long long Age = 0;     // the age reached on that day
+  std::int32_t Id = 0;   // the contact's key
+};
+
 class TBook {
 public:
   // The sub-folder of the data file's folder that holds its dated copies.
@@ -103,6 +113,10 @@ public:
   // One reminder text per birthday today, tomorrow and the day after (on a Friday also Monday),
   // in that order. True when there is at least one; every failure gives false.
   bool GetBirthdays(std::vector<std::string>& reminders);
+  bool GetBirthdays(std::vector<TBirthdayReminder>& reminders);
+  // Makes the name order current, on the contact with that key; on the first contact, and false,
+  // without a key or when no contact has it.
+  bool LocateContact(std::optional<std::int32_t> id);
 
 private:
   // The path of a dated copy in subFolder, without ".dat": the date of the data file's last
@@ -117,7 +131,7 @@ private:
   void FindPhone(TIndex& index, TPhoneField& field, std::string& text);
   // Searches the birthday order for the typed parts; the typed text adjusted to the found one.
   std::string SearchBirth(const struct TTypedBirthday& typed, int day, int month, bool zeroFilling);
-  void AddBirthdays(TDateTime day, int dayNumber, std::vector<std::string>& reminders);
+  void AddBirthdays(TDateTime day, int dayNumber, std::vector<TBirthdayReminder>& reminders);
 
   std::string folder_;
   std::string dataFileName_;

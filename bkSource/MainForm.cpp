@@ -22,6 +22,7 @@
 #include "bkSource/EditForm.h"
 #include "bkSource/EximRep.h"
 #include "bkSource/Keyboard.h"
+#include "bkSource/KeyboardTexts.h"
 #include "bkSource/MessageBoxForm.h"
 #include "bkSource/Options.h"
 #include "bkSource/QtLanguage.h"
@@ -526,6 +527,7 @@ void TMainFormBook::ApplyLanguage() {
   if (formAbout_ != nullptr) formAbout_->ApplyTexts();
   if (formEdit_ != nullptr) formEdit_->ApplyTexts();
   FitStatusPanels();
+  if (!KeyboardLayoutSwitchable()) ShowHintText(CurrentOf(KeyboardTexts).LayoutSwitchNeedsX11);
   ActivateLanguageLayout(CurrentTexts().LangCode);
 }
 

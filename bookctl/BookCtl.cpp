@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "LocalDb/UErrors.h"
-#include "Platform/ProgramPaths.h"
+#include "Platform/DataFolders.h"
 #include "Shared/Names.h"
 #include "bkSource/BookBackups.h"
 #include "bkSource/BookData.h"
@@ -29,9 +29,12 @@ const char* const UsageText =
     "them and joined by \";\".\n"
     "\n"
     "Options:\n"
-    "  --data FILE   the data file (default: book.dat beside this program)\n"
+    "  --data FILE   the data file (default: the contact list's own, see FILES in bookctl(1):\n"
+    "                book.dat beside this program, or in $XDG_DATA_HOME/vellumark/ when\n"
+    "                this program is the installed one)\n"
     "  --lang LANG   eng, ukr or rus: texts and the date format (default: the language stored\n"
-    "                in book.cfg beside the data file, else English)\n"
+    "                in the contact list's book.cfg, or beside FILE with --data, else\n"
+    "                English)\n"
     "\n"
     "Commands:\n"
     "  list [--order name|home|work|mobile|birth-day|birth-month|birth-year|id]\n"
@@ -119,6 +122,23 @@ int StoredLanguage(const std::filesystem::path& folder) {
   const std::filesystem::path settings = folder / CfgFileName;
   if (!std::filesystem::exists(settings)) return LangEnglish;
   return TProgOptions(settings.string()).ProgLang();
+}
+
+struct TBookLocation {
+  std::filesystem::path DataFile;
+  std::filesystem::path SettingsFolder;  // where book.cfg lies
+};
+
+// The file given by --data, with book.cfg beside it; else the book of the program this copy
+// came with, found by the contact list's own rule, its folders made on first use.
+TBookLocation BookLocation(const TCommandLine& line) {
+  if (!line.DataFile.empty()) {
+    const std::filesystem::path dataFile = std::filesystem::absolute(line.DataFile);
+    return {dataFile, dataFile.parent_path()};
+  }
+  const TDataFolders folders = ProgramDataFolders();
+  CreateDataFolders(folders);
+  return {std::filesystem::path(folders.Data) / "book.dat", folders.Config};
 }
 
 TContactTexts ContactFrom(const TArguments& values, std::size_t first) {
@@ -375,10 +395,9 @@ int RunBookCtl(const TArguments& arguments, std::ostream& out, std::ostream& err
       out << UsageText;
       return 0;
     }
-    const std::filesystem::path dataFile =
-        line.DataFile.empty() ? std::filesystem::path(ExecutableFolder()) / "book.dat"
-                              : std::filesystem::absolute(line.DataFile);
-    SelectLanguage(line.Language >= 0 ? line.Language : StoredLanguage(dataFile.parent_path()));
+    const TBookLocation location = BookLocation(line);
+    const std::filesystem::path& dataFile = location.DataFile;
+    SelectLanguage(line.Language >= 0 ? line.Language : StoredLanguage(location.SettingsFolder));
     TBook book(dataFile.parent_path().string(), dataFile.filename().string());
     TCommands(book, out, err, errIsTerminal).Run(line.Command);
     return 0;

@@ -23,6 +23,7 @@
 #include "Tools/LocalDbCtrls/PhoneEdit.h"
 #include "bkSource/Contacts.h"
 #include "bkSource/InOut.h"
+#include "bkSource/KeyboardTexts.h"
 #include "bkSource/StatusBar.h"
 #include "tests/bkSource/MainFormFixture.h"
 
@@ -524,6 +525,26 @@ TEST_F(MainFormTest, LanguagesRecaptionEverythingAtRunTime) {
   EXPECT_FALSE(form->ActRusLang->isEnabled());
   EXPECT_FALSE(form->ActUkrLang->isEnabled());
   EXPECT_TRUE(form->ActEngLang->isEnabled());
+  ::unsetenv("LC_ALL");
+}
+
+// In a Wayland session the compositor owns the keyboard layout: the language switch says so
+// instead of switching nothing silently.
+TEST_F(MainFormTest, InAWaylandSessionTheLanguageSwitchSaysTheLayoutIsX11Only) {
+  ::setenv("LC_ALL", "C.UTF-8", 1);
+  ::unsetenv("WAYLAND_DISPLAY");
+  ::unsetenv("XDG_SESSION_TYPE");
+  CreateForm();
+  form->ActUkrLang->trigger();
+  EXPECT_EQ(form->StatusPanelText(0), "") << "an X11 session switches without a word";
+  form.reset();
+
+  ::setenv("WAYLAND_DISPLAY", "wayland-0", 1);
+  CreateForm();
+  form->ActRusLang->trigger();
+  EXPECT_EQ(form->StatusPanelText(0).toStdString(),
+            std::string(" ") + KeyboardTexts[LangRussian].LayoutSwitchNeedsX11);
+  ::unsetenv("WAYLAND_DISPLAY");
   ::unsetenv("LC_ALL");
 }
 
