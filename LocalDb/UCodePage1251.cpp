@@ -1,5 +1,6 @@
 #include "LocalDb/UCodePage1251.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -28,17 +29,26 @@ constexpr std::array<char16_t, 128> kUpperHalf = {
 
 constexpr char kReplacement = '?';
 
+// The reverse of kUpperHalf, indexed by code point up to the largest one it holds: every text
+// written to a file goes through it, character by character, so it is one lookup, not a search.
+constexpr std::size_t kEncodeTableSize = [] {
+  std::size_t largest = 0;
+  for (const char16_t codePoint : kUpperHalf) largest = std::max<std::size_t>(largest, codePoint);
+  return largest + 1;
+}();
+
+constexpr std::array<std::uint8_t, kEncodeTableSize> kEncodeTable = [] {
+  std::array<std::uint8_t, kEncodeTableSize> table{};
+  for (std::size_t c = 0; c < 0x80; ++c) table[c] = static_cast<std::uint8_t>(c);
+  for (std::size_t i = 0; i < kUpperHalf.size(); ++i) {
+    if (kUpperHalf[i] != 0) table[kUpperHalf[i]] = static_cast<std::uint8_t>(0x80 + i);
+  }
+  return table;
+}();
+
 // The byte of the code point, or 0 for a code point above U+0000 the code page has no byte for.
 char EncodeCodePoint(char32_t codePoint) {
-  if (codePoint < 0x80) {
-    return static_cast<char>(codePoint);
-  }
-  for (std::size_t i = 0; i < kUpperHalf.size(); ++i) {
-    if (kUpperHalf[i] != 0 && kUpperHalf[i] == codePoint) {
-      return static_cast<char>(0x80 + i);
-    }
-  }
-  return 0;
+  return codePoint < kEncodeTableSize ? static_cast<char>(kEncodeTable[codePoint]) : 0;
 }
 
 void AppendUtf8(std::string& out, char32_t codePoint) {

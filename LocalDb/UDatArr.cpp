@@ -60,6 +60,7 @@ void TDatArr::SetElemCount(int count) {
   } else if (count > capacity_ || count < elemCount_) {
     capacity = std::min(Grow(count), maxCount_);
   }
+  if (count < elemCount_) CompactSlots(count);
   if (capacity != capacity_) {
     decltype(data_) resized(static_cast<std::size_t>(capacity) * elemSize_);
     const std::size_t kept = std::min(resized.size(), static_cast<std::size_t>(elemCount_) * elemSize_);
@@ -68,8 +69,28 @@ void TDatArr::SetElemCount(int count) {
     data_ = std::move(resized);
     capacity_ = capacity;
   }
+  // New elements take the slots after the ones in use, which are 0 .. elemCount_ - 1.
+  const auto kept = static_cast<std::size_t>(std::min(count, elemCount_));
+  slots_.resize(static_cast<std::size_t>(count));
+  std::iota(slots_.begin() + static_cast<std::ptrdiff_t>(kept), slots_.end(),
+            static_cast<std::uint32_t>(kept));
   elemCount_ = count;
   if (count == 0) current_ = 0;
+}
+
+void TDatArr::CompactSlots(int count) {
+  const auto limit = static_cast<std::uint32_t>(count);
+  std::vector<std::uint32_t> freed;
+  for (auto n = static_cast<std::size_t>(count); n < slots_.size(); ++n) {
+    if (slots_[n] < limit) freed.push_back(slots_[n]);
+  }
+  // As many kept elements lie at or beyond the limit as dropped ones lie below it.
+  auto next = freed.begin();
+  for (std::size_t n = 0; n < limit && next != freed.end(); ++n) {
+    if (slots_[n] < limit) continue;
+    std::memcpy(Slot(*next), Slot(slots_[n]), static_cast<std::size_t>(elemSize_));
+    slots_[n] = *next++;
+  }
 }
 
 void TDatArr::SetCurrent(int n) {
@@ -87,11 +108,13 @@ std::int32_t TDatArr::CurrentFilePos() const {
 
 void TDatArr::LocateFilePos(std::int32_t offset) {
   if (elemCount_ == 0) return;
-  for (int i = 0; i < elemCount_; ++i) {
-    if (ElemOffset(i) == offset) {
-      SetCurrent(i);
-      return;
-    }
+  // The slots are searched in the order they are stored, which runs through memory once; then
+  // the element that holds the found slot.
+  for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(elemCount_); ++s) {
+    if (ReadInt32(Slot(s)) != offset) continue;
+    const auto at = std::find(slots_.begin(), slots_.end(), s);
+    SetCurrent(static_cast<int>(at - slots_.begin()));
+    return;
   }
   throw EGeneral("Неверный физический номер записи");
 }
@@ -120,14 +143,12 @@ const std::uint8_t* TDatArr::GetCellData(int elem, int field) const {
 }
 
 void TDatArr::MoveElementTo(int from, int to) {
-  if (from == to) return;
-  std::vector<std::uint8_t> moving(Elem(from), Elem(from) + elemSize_);
+  const auto at = [this](int n) { return slots_.begin() + n; };
   if (to < from) {
-    std::memmove(Elem(to + 1), Elem(to), static_cast<std::size_t>(from - to) * elemSize_);
-  } else {
-    std::memmove(Elem(from), Elem(from + 1), static_cast<std::size_t>(to - from) * elemSize_);
+    std::rotate(at(to), at(from), at(from + 1));
+  } else if (from < to) {
+    std::rotate(at(from), at(from + 1), at(to + 1));
   }
-  std::memcpy(Elem(to), moving.data(), moving.size());
 }
 
 // --- open, create, close ---
@@ -139,6 +160,7 @@ void TDatArr::CreateFile(bool overwrite) {
   maxCount_ = INT_MAX / elemSize_;
   current_ = elemCount_ = capacity_ = 0;
   data_.clear();
+  slots_.clear();
   index_ = nullptr;
 }
 
@@ -345,15 +367,12 @@ void TDatArr::CommitBatch() {
   if (batchCount_ == 0) return;
   const int count = batchCount_;
   const int oldCount = elemCount_;
-  const auto elemSize = static_cast<std::size_t>(elemSize_);
   const auto imageSize = static_cast<std::size_t>(Fields()->RecordSize());
   // Everything that may fail for want of memory happens before the file is written, so that a
   // batch on the disk is always in the array as well.
   std::vector<std::uint32_t> order;
-  std::vector<std::uint8_t> sorted;
   try {
     order = BatchOrder();
-    sorted.resize(static_cast<std::size_t>(count) * elemSize);
     SetElemCount(oldCount + count);
   } catch (...) {
     SetElemCount(oldCount);
@@ -371,17 +390,21 @@ void TDatArr::CommitBatch() {
   }
   const std::int64_t firstOffset = Position();
   const std::int64_t recordSize = GetHeader().RecordSize;
+  // Kept record r is stored in slot oldCount + r, which SetElemCount gave the new elements; the
+  // order then lists those slots.
   int tracked = 0;
-  for (std::size_t s = 0; s < order.size(); ++s) {
-    const std::uint32_t r = order[s];
-    std::uint8_t* elem = sorted.data() + s * elemSize;
-    WriteInt32(static_cast<std::int32_t>(firstOffset + recordSize * r), elem);
+  for (std::size_t r = 0; r < order.size(); ++r) {
+    std::uint8_t* elem = Slot(static_cast<std::uint32_t>(oldCount + r));
+    WriteInt32(static_cast<std::int32_t>(firstOffset + recordSize * static_cast<std::int64_t>(r)), elem);
     std::memcpy(elem + ElemHeaderBytes, batchImages_.data() + r * imageSize, imageSize);
-    if (r == static_cast<std::uint32_t>(count - 1)) tracked = static_cast<int>(s);
+  }
+  for (std::size_t s = 0; s < order.size(); ++s) {
+    if (order[s] == static_cast<std::uint32_t>(count - 1)) tracked = static_cast<int>(s);
+    order[s] += static_cast<std::uint32_t>(oldCount);
   }
   batchImages_.clear();
   batchCount_ = 0;
-  SetCurrent(MergeSortedElements(sorted.data(), oldCount, count, tracked));
+  SetCurrent(MergeSortedElements(order, oldCount, tracked));
 }
 
 std::vector<std::uint32_t> TDatArr::BatchOrder() const {
@@ -395,20 +418,22 @@ std::vector<std::uint32_t> TDatArr::BatchOrder() const {
   return order;
 }
 
-int TDatArr::MergeSortedElements(const std::uint8_t* sorted, int oldCount, int count, int tracked) {
-  const auto elemSize = static_cast<std::size_t>(elemSize_);
+int TDatArr::MergeSortedElements(const std::vector<std::uint32_t>& sorted, int oldCount,
+                                 int tracked) {
   int trackedAt = 0;
   // From the last new element down: the old elements that order after it move up past every
-  // new element still to come, which is their final place.
+  // new element still to come, which is their final place. The elements before oldEnd are
+  // still the old ones, in their order, for PlaceBefore.
   int oldEnd = oldCount;
-  for (int k = count - 1; k >= 0; --k) {
-    const std::uint8_t* elem = sorted + static_cast<std::size_t>(k) * elemSize;
-    const int place = index_ != nullptr ? PlaceBefore(elem + ElemHeaderBytes, oldEnd) : oldEnd;
+  for (int k = static_cast<int>(sorted.size()) - 1; k >= 0; --k) {
+    const std::uint32_t slot = sorted[static_cast<std::size_t>(k)];
+    const int place =
+        index_ != nullptr ? PlaceBefore(Slot(slot) + ElemHeaderBytes, oldEnd) : oldEnd;
     if (place < oldEnd) {
-      std::memmove(Elem(place + k + 1), Elem(place),
-                   static_cast<std::size_t>(oldEnd - place) * elemSize);
+      std::copy_backward(slots_.begin() + place, slots_.begin() + oldEnd,
+                         slots_.begin() + oldEnd + k + 1);
     }
-    std::memcpy(Elem(place + k), elem, elemSize);
+    slots_[static_cast<std::size_t>(place + k)] = slot;
     if (k == tracked) trackedAt = place + k;
     oldEnd = place;
   }
@@ -569,25 +594,8 @@ std::vector<std::uint32_t> TDatArr::IndexOrder(
 }
 
 void TDatArr::ApplyOrder(const std::vector<std::uint32_t>& order) {
-  // In place, one cycle of the permutation at a time: element order[j] goes to place j. Each
-  // element moves once, and no second block of the array's size is needed.
-  std::vector<bool> placed(order.size(), false);
-  std::vector<std::uint8_t> spare(static_cast<std::size_t>(elemSize_));
-  const auto move = [this](std::uint8_t* to, const std::uint8_t* from) {
-    std::memcpy(to, from, static_cast<std::size_t>(elemSize_));
-  };
-  for (std::size_t start = 0; start < order.size(); ++start) {
-    if (placed[start]) continue;
-    move(spare.data(), Elem(static_cast<int>(start)));
-    for (std::size_t j = start;;) {
-      placed[j] = true;
-      const std::size_t from = order[j];
-      if (from == start) {
-        move(Elem(static_cast<int>(j)), spare.data());
-        break;
-      }
-      move(Elem(static_cast<int>(j)), Elem(static_cast<int>(from)));
-      j = from;
-    }
-  }
+  // Only the slot numbers move: element order[j] becomes element j.
+  std::vector<std::uint32_t> slots(order.size());
+  for (std::size_t j = 0; j < order.size(); ++j) slots[j] = slots_[order[j]];
+  slots_ = std::move(slots);
 }

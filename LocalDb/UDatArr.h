@@ -4,8 +4,13 @@
 // image, so a change to an element is written back to exactly that record. The file is read once,
 // at open; afterwards all reading goes to the array and the file is only written.
 //
+// The elements stay where they were stored; the array's order is a separate list of 4-byte slot
+// numbers (element n lies in slot slots_[n]). Sorting, inserting at a place and deleting move
+// slot numbers, not records of hundreds or thousands of bytes. The slots in use are always
+// 0 .. count - 1: dropping elements moves the last stored ones into the slots that came free.
+//
 // With an active index the elements are kept in that index's order: activation sorts, and every
-// append and rewrite puts its element at the right place with one block move.
+// append and rewrite puts its element at the right place with one move of slot numbers.
 //
 // A batch appends many records as one durable step. Between BeginBatch and EndBatch an append
 // only keeps its record in memory, with the keys handed out in turn; CommitBatch writes the kept
@@ -90,10 +95,12 @@ public:
   void EndBatch();
 
 private:
-  std::uint8_t* Elem(int i) { return data_.data() + static_cast<std::size_t>(i) * elemSize_; }
-  const std::uint8_t* Elem(int i) const {
-    return data_.data() + static_cast<std::size_t>(i) * elemSize_;
+  std::uint8_t* Slot(std::uint32_t s) { return data_.data() + static_cast<std::size_t>(s) * elemSize_; }
+  const std::uint8_t* Slot(std::uint32_t s) const {
+    return data_.data() + static_cast<std::size_t>(s) * elemSize_;
   }
+  std::uint8_t* Elem(int i) { return Slot(slots_[static_cast<std::size_t>(i)]); }
+  const std::uint8_t* Elem(int i) const { return Slot(slots_[static_cast<std::size_t>(i)]); }
   std::uint8_t* Image(int i) { return Elem(i) + ElemHeaderBytes; }
   const std::uint8_t* Image(int i) const { return Elem(i) + ElemHeaderBytes; }
   std::int32_t ElemOffset(int i) const;
@@ -101,6 +108,9 @@ private:
   void CheckCell(int elem, int field, const std::string& message) const;
   // Takes element `from` out and puts it at `to`, shifting the elements between by one place.
   void MoveElementTo(int from, int to);
+  // Before the elements from `count` on are dropped: the kept ones that lie in slots from `count`
+  // on move into the slots the dropped ones free, so the slots in use stay 0 .. count - 1.
+  void CompactSlots(int count);
   void LoadRecords();
   void RaiseNextKeys(const std::vector<std::int32_t>& largestKeys);
   // Keeps the fields' record for CommitBatch.
@@ -109,10 +119,11 @@ private:
   void CheckNoBatchRecords() const;
   // The kept records' element numbers in the order of the active index.
   std::vector<std::uint32_t> BatchOrder() const;
-  // The `count` elements in `sorted`, in the active index's order, go into the array, whose
-  // first `oldCount` elements are in that order and which has room for them. Each old element
-  // moves once. Returns where the new element at `tracked` of `sorted` ends up.
-  int MergeSortedElements(const std::uint8_t* sorted, int oldCount, int count, int tracked);
+  // The stored elements in `sorted` (slot numbers, in the active index's order) go into the
+  // array, whose first `oldCount` elements are in that order and which has room for them. Each
+  // old element's slot number moves once. Returns where the element at `tracked` of `sorted`
+  // ends up.
+  int MergeSortedElements(const std::vector<std::uint32_t>& sorted, int oldCount, int tracked);
   // With the active index: the first of the elements [0, end) that orders after the image,
   // searched from the end.
   int PlaceBefore(const std::uint8_t* image, int end) const;
@@ -127,6 +138,7 @@ private:
   void ApplyOrder(const std::vector<std::uint32_t>& order);
 
   std::vector<std::uint8_t, TUninitAllocator<std::uint8_t>> data_;
+  std::vector<std::uint32_t> slots_;  // the slot of each element, in the array's order
   int elemSize_ = 0;
   int elemCount_ = 0;
   int current_ = 0;

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
+#include <string>
+
 #include "LocalDb/UCodePage1251.h"
 
 TEST(CodePage1251, CyrillicAndLatinRoundTrip) {
@@ -39,4 +43,46 @@ TEST(CodePage1251, StrictConversionAndCharacterCounts) {
   EXPECT_EQ(Utf8Prefix("😀", 0), "");
   EXPECT_EQ(Cp1251ToUtf8(Utf8ToCp1251("ok")), "ok");
   EXPECT_EQ(ValidUtf8("a\xFF王"), "a\uFFFD王");
+}
+
+// Every code point of the BMP (surrogates aside) and one beyond it: a code point turns into the
+// byte that decodes to it, or into "?" and a refusal when no byte does.
+TEST(CodePage1251, EveryCodePointEncodesToTheByteThatDecodesToIt) {
+  std::array<int, 0x10000> byteOf{};
+  byteOf.fill(-1);
+  for (int byte = 0xFF; byte >= 0; --byte) {
+    // From the top down, so that "?" stays the byte of U+003F and not the undefined 98.
+    byteOf[Cp1251CodePoint(static_cast<unsigned char>(byte))] = byte;
+  }
+  const auto utf8 = [](char32_t c) {
+    std::string out;
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+    } else if (c < 0x10000) {
+      out += {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+              static_cast<char>(0x80 | (c & 0x3F))};
+    } else {
+      out += {static_cast<char>(0xF0 | (c >> 18)), static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
+              static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+    }
+    return out;
+  };
+  int encodable = 0;
+  std::string bytes;
+  for (char32_t c = 0; c < 0x10000; ++c) {
+    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    const int byte = byteOf[c];
+    const std::string expected(1, byte >= 0 ? static_cast<char>(byte) : '?');
+    ASSERT_EQ(Utf8ToCp1251(utf8(c)), expected) << std::hex << static_cast<std::uint32_t>(c);
+    ASSERT_EQ(TryUtf8ToCp1251(utf8(c), bytes), byte >= 0) << std::hex << static_cast<std::uint32_t>(c);
+    if (byte >= 0) {
+      ASSERT_EQ(bytes, expected);
+      ++encodable;
+    }
+  }
+  EXPECT_EQ(encodable, 255);  // all 256 bytes but the undefined one
+  EXPECT_EQ(Utf8ToCp1251(utf8(0x1F600)), "?");
+  EXPECT_FALSE(TryUtf8ToCp1251(utf8(0x1F600), bytes));
 }
