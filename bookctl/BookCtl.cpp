@@ -16,6 +16,7 @@
 #include "bkSource/Options.h"
 #include "bkSource/TextIntface.h"
 #include "bkSource/UnicodeTexts.h"
+#include "bkSource/VCardWriter.h"
 
 const char* const UsageText =
     "Usage: bookctl [--data FILE] [--lang eng|ukr|rus] COMMAND ...\n"
@@ -44,11 +45,13 @@ const char* const UsageText =
     "  birthdays [--today YYYY-MM-DD]\n"
     "                the birthday reminders of that day (default: today), each followed by\n"
     "                a line \"--\"\n"
-    "  export [--format csv|csv-utf8] FILE\n"
+    "  export [--format csv|csv-utf8|vcard4|vcard3] FILE\n"
     "                writes every contact to a CSV file, CR LF, in code page 1251 (csv, the\n"
-    "                default) or UTF-8 with a byte order mark (csv-utf8); the file is written\n"
-    "                beside FILE and renamed over it, so a failure leaves FILE as it was; a book\n"
-    "                holding letters code page 1251 lacks fails as csv, naming the contacts\n"
+    "                default) or UTF-8 with a byte order mark (csv-utf8), or to a vCard file\n"
+    "                of version 4.0 (vcard4, the default for a FILE ending in .vcf) or 3.0\n"
+    "                (vcard3); the file is written beside FILE and renamed over it, so a\n"
+    "                failure leaves FILE as it was; a book holding letters code page 1251\n"
+    "                lacks fails as csv, naming the contacts\n"
     "  import FILE   adds the contacts of a CSV file (code page 1251 or UTF-8); lines that are\n"
     "                refused (a birthday that is not a date, a NUL byte, bytes that are not\n"
     "                UTF-8 in a UTF-8 file, more than 1 MiB) are reported on standard error\n"
@@ -61,6 +64,8 @@ const char* const UsageText =
     "Exit status: 0 success, 1 failure (nothing is written), 2 usage error.\n";
 
 namespace {
+
+const char* const kExportUsage = "export takes [--format csv|csv-utf8|vcard4|vcard3] FILE";
 
 class TUsageError : public std::runtime_error {
 public:
@@ -223,21 +228,27 @@ private:
   }
 
   void Export(const TArguments& arguments) {
-    TCsvEncoding encoding = TCsvEncoding::Cp1251;
+    const std::string& path = arguments.back();
+    std::string format = path.ends_with(".vcf") ? "vcard4" : "csv";
     if (arguments.size() != 1) {
-      const std::map<std::string, TCsvEncoding> formats = {{"csv", TCsvEncoding::Cp1251},
-                                                           {"csv-utf8", TCsvEncoding::Utf8}};
-      if (arguments.size() != 3 || arguments[0] != "--format" || !formats.contains(arguments[1])) {
-        throw TUsageError("export takes [--format csv|csv-utf8] FILE");
-      }
-      encoding = formats.at(arguments[1]);
+      if (arguments.size() != 3 || arguments[0] != "--format") throw TUsageError(kExportUsage);
+      format = arguments[1];
     }
+    const std::map<std::string, TVCardVersion> vCards = {{"vcard4", TVCardVersion::V4},
+                                                         {"vcard3", TVCardVersion::V3}};
+    const std::map<std::string, TCsvEncoding> csvs = {{"csv", TCsvEncoding::Cp1251},
+                                                      {"csv-utf8", TCsvEncoding::Utf8}};
+    if (!vCards.contains(format) && !csvs.contains(format)) throw TUsageError(kExportUsage);
     book_.Open(false);
-    if (encoding == TCsvEncoding::Cp1251) {
+    if (vCards.contains(format)) {
+      WriteVCardFile(book_, path, vCards.at(format));
+      return;
+    }
+    if (csvs.at(format) == TCsvEncoding::Cp1251) {
       const std::vector<std::string> names = CsvUnwritableNames(book_);
       if (!names.empty()) throw EGeneral(ExportUnwritableMessage(names, "(--format csv-utf8)"));
     }
-    TCsvWriter file(arguments.back(), encoding);
+    TCsvWriter file(path, csvs.at(format));
     TTableBook& table = book_.Table();
     for (table.First(); !table.Eof(); table.Next()) file.WriteContact(book_.CurrentContact());
     file.Commit();

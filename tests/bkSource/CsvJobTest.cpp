@@ -41,7 +41,9 @@ TEST_F(CsvExportTest, AsksForADatedNameInTheExportFolderAndWritesTheListInGridOr
   const TFileRequest& request = requests[0];
   EXPECT_TRUE(request.Save);
   EXPECT_EQ(request.Title, "Export Vellumark");
-  EXPECT_EQ(request.Filter, "Table file (*.csv)|*.csv|CSV UTF-8 (*.csv)|*.csv");
+  EXPECT_EQ(request.Filter,
+            "Table file (*.csv)|*.csv|CSV UTF-8 (*.csv)|*.csv|vCard 4.0 (*.vcf)|*.vcf|vCard 3.0 "
+            "(*.vcf)|*.vcf");
   EXPECT_EQ(request.DefaultExt, "csv");
   EXPECT_EQ(request.Folder, ExecutableFolder() + "Export");
   EXPECT_TRUE(std::filesystem::is_directory(request.Folder));
