@@ -212,6 +212,7 @@ void TDatArr::RaiseNextKeys(const std::vector<std::int32_t>& largestKeys) {
 }
 
 void TDatArr::Close() {
+  EndBatch();
   SetElemCount(0);
   data_.clear();
   data_.shrink_to_fit();
@@ -224,6 +225,10 @@ void TDatArr::Close() {
 
 void TDatArr::AppendRecord() {
   CheckOpen();
+  if (inBatch_) {
+    KeepBatchRecord();
+    return;
+  }
   const int oldCount = elemCount_;
   const int oldCurrent = current_;
   const std::uint8_t* image = Fields()->GetRecord();
@@ -250,6 +255,7 @@ void TDatArr::AppendRecord() {
 
 void TDatArr::WriteRecord() {
   CheckOpen();
+  CheckNoBatchRecords();
   const int oldCurrent = current_;
   const std::int32_t offset = ElemOffset(current_);
   const std::vector<std::uint8_t> oldImage(Image(current_), Image(current_) + Fields()->RecordSize());
@@ -280,6 +286,7 @@ void TDatArr::WriteRecord() {
 
 void TDatArr::DeleteRecord() {
   CheckOpen();
+  CheckNoBatchRecords();
   SetPosition(ElemOffset(current_));
   TDatFile::DeleteRecord();
   MoveElementTo(current_, elemCount_ - 1);
@@ -288,9 +295,149 @@ void TDatArr::DeleteRecord() {
 }
 
 void TDatArr::EmptyFile() {
+  CheckNoBatchRecords();
   TDatFile::EmptyFile();
   SetElemCount(0);
   current_ = 0;
+}
+
+// --- batches ---
+
+void TDatArr::BeginBatch() {
+  CheckOpen();
+  inBatch_ = true;
+}
+
+void TDatArr::KeepBatchRecord() {
+  // What the commit would refuse is refused now, record by record, so that one record cannot
+  // make the whole batch fail later.
+  if (elemCount_ + batchCount_ >= maxCount_) {
+    throw EGeneral("Задано слишком большое количество элементов массива данных");
+  }
+  CheckKeysLeft(1);
+  CheckRecordAddressable(batchCount_);
+  if (batchCount_ == 0) batchNextKeys_ = KeyFieldNextKeys();
+  const std::uint8_t* image = Fields()->GetRecord();
+  batchImages_.insert(batchImages_.end(), image, image + Fields()->RecordSize());
+  ++batchCount_;
+  // The next insert's key follows this record's.
+  Fields()->IncNextKeys();
+}
+
+void TDatArr::DropBatchRecords() {
+  if (batchCount_ > 0) SetKeyFieldNextKeys(batchNextKeys_);
+  batchImages_.clear();
+  batchCount_ = 0;
+}
+
+void TDatArr::EndBatch() {
+  DropBatchRecords();
+  batchImages_.shrink_to_fit();
+  inBatch_ = false;
+}
+
+void TDatArr::CheckNoBatchRecords() const {
+  if (batchCount_ > 0) throw EGeneral("Недопустимая операция при незаписанных записях пакета");
+}
+
+void TDatArr::CommitBatch() {
+  CheckOpen();
+  if (batchCount_ == 0) return;
+  const int count = batchCount_;
+  const int oldCount = elemCount_;
+  const auto elemSize = static_cast<std::size_t>(elemSize_);
+  const auto imageSize = static_cast<std::size_t>(Fields()->RecordSize());
+  // Everything that may fail for want of memory happens before the file is written, so that a
+  // batch on the disk is always in the array as well.
+  std::vector<std::uint32_t> order;
+  std::vector<std::uint8_t> sorted;
+  try {
+    order = BatchOrder();
+    sorted.resize(static_cast<std::size_t>(count) * elemSize);
+    SetElemCount(oldCount + count);
+  } catch (...) {
+    SetElemCount(oldCount);
+    DropBatchRecords();
+    throw;
+  }
+  // The file hands the kept records' keys out again, all at once, as it counts them.
+  SetKeyFieldNextKeys(batchNextKeys_);
+  try {
+    TDatFile::AppendRecords(batchImages_.data(), count);
+  } catch (const EGeneral&) {
+    SetElemCount(oldCount);
+    DropBatchRecords();
+    throw;
+  }
+  const std::int64_t firstOffset = Position();
+  const std::int64_t recordSize = GetHeader().RecordSize;
+  int tracked = 0;
+  for (std::size_t s = 0; s < order.size(); ++s) {
+    const std::uint32_t r = order[s];
+    std::uint8_t* elem = sorted.data() + s * elemSize;
+    WriteInt32(static_cast<std::int32_t>(firstOffset + recordSize * r), elem);
+    std::memcpy(elem + ElemHeaderBytes, batchImages_.data() + r * imageSize, imageSize);
+    if (r == static_cast<std::uint32_t>(count - 1)) tracked = static_cast<int>(s);
+  }
+  batchImages_.clear();
+  batchCount_ = 0;
+  SetCurrent(MergeSortedElements(sorted.data(), oldCount, count, tracked));
+}
+
+std::vector<std::uint32_t> TDatArr::BatchOrder() const {
+  const auto imageSize = static_cast<std::size_t>(Fields()->RecordSize());
+  const auto image = [this, imageSize](int r) {
+    return batchImages_.data() + static_cast<std::size_t>(r) * imageSize;
+  };
+  if (index_ != nullptr) return IndexOrder(batchCount_, image);
+  std::vector<std::uint32_t> order(static_cast<std::size_t>(batchCount_));
+  std::iota(order.begin(), order.end(), 0u);
+  return order;
+}
+
+int TDatArr::MergeSortedElements(const std::uint8_t* sorted, int oldCount, int count, int tracked) {
+  const auto elemSize = static_cast<std::size_t>(elemSize_);
+  int trackedAt = 0;
+  // From the last new element down: the old elements that order after it move up past every
+  // new element still to come, which is their final place.
+  int oldEnd = oldCount;
+  for (int k = count - 1; k >= 0; --k) {
+    const std::uint8_t* elem = sorted + static_cast<std::size_t>(k) * elemSize;
+    const int place = index_ != nullptr ? PlaceBefore(elem + ElemHeaderBytes, oldEnd) : oldEnd;
+    if (place < oldEnd) {
+      std::memmove(Elem(place + k + 1), Elem(place),
+                   static_cast<std::size_t>(oldEnd - place) * elemSize);
+    }
+    std::memcpy(Elem(place + k), elem, elemSize);
+    if (k == tracked) trackedAt = place + k;
+    oldEnd = place;
+  }
+  return trackedAt;
+}
+
+int TDatArr::PlaceBefore(const std::uint8_t* image, int end) const {
+  // A new element lands near the one placed before it, which lies at `end`: gallop down from
+  // there, then bisect. An equal element stays before the new one, as after a single insert.
+  const auto after = [&](int i) { return index_->CompareRecords(Image(i), image) > 0; };
+  int hi = end;  // every element from hi on orders after the image
+  int lo = 0;
+  for (int step = 1; hi > 0; step *= 2) {
+    const int probe = std::max(0, hi - step);
+    if (!after(probe)) {
+      lo = probe + 1;
+      break;
+    }
+    hi = probe;
+  }
+  while (lo < hi) {
+    const int mid = lo + (hi - lo) / 2;
+    if (after(mid)) {
+      hi = mid;
+    } else {
+      lo = mid + 1;
+    }
+  }
+  return lo;
 }
 
 // --- indexes ---
@@ -405,16 +552,20 @@ void TDatArr::SortByKey() {
 void TDatArr::SortByIndex() {
   if (index_ == nullptr) throw EGeneral("Не задан индексный объект");
   if (elemCount_ < 2) return;
+  ApplyOrder(IndexOrder(elemCount_, [this](int i) { return Image(i); }));
+}
+
+std::vector<std::uint32_t> TDatArr::IndexOrder(
+    int count, const std::function<const std::uint8_t*(int)>& image) const {
   std::vector<std::uint32_t> order;
-  const auto image = [this](int i) { return Image(i); };
-  if (!SortByKeys(*index_, elemCount_, image, order)) {
-    order.resize(static_cast<std::size_t>(elemCount_));
+  if (!SortByKeys(*index_, count, image, order)) {
+    order.resize(static_cast<std::size_t>(count));
     std::iota(order.begin(), order.end(), 0u);
-    StableSort(order, [this](std::uint32_t a, std::uint32_t b) {
-      return index_->CompareRecords(Image(static_cast<int>(a)), Image(static_cast<int>(b)));
+    StableSort(order, [this, &image](std::uint32_t a, std::uint32_t b) {
+      return index_->CompareRecords(image(static_cast<int>(a)), image(static_cast<int>(b)));
     });
   }
-  ApplyOrder(order);
+  return order;
 }
 
 void TDatArr::ApplyOrder(const std::vector<std::uint32_t>& order) {

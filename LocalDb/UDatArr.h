@@ -6,8 +6,17 @@
 //
 // With an active index the elements are kept in that index's order: activation sorts, and every
 // append and rewrite puts its element at the right place with one block move.
+//
+// A batch appends many records as one durable step. Between BeginBatch and EndBatch an append
+// only keeps its record in memory, with the keys handed out in turn; CommitBatch writes the kept
+// records to the file in one step (TDatFile::AppendRecords) and puts them into the array in one
+// pass: it sorts them by the active index and merges them in, each element moving once, so the
+// array ends in the order that appending them one by one would have given it. Rewrites, deletes
+// and emptying are refused while records are kept; the array and the file never hold them before
+// their commit.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
@@ -69,6 +78,17 @@ public:
   void DeleteRecord() override;
   void EmptyFile() override;
 
+  // Starts a batch: appends are kept in memory until CommitBatch.
+  void BeginBatch();
+  // Records kept since the last commit.
+  int BatchCount() const { return batchCount_; }
+  // Writes the kept records as one durable step and puts them into the array; the last of them
+  // becomes current. On failure they are dropped, their keys are handed out again, and the
+  // failure goes on; the batch stays open.
+  void CommitBatch();
+  // Ends the batch; records kept and not committed are dropped and their keys handed out again.
+  void EndBatch();
+
 private:
   std::uint8_t* Elem(int i) { return data_.data() + static_cast<std::size_t>(i) * elemSize_; }
   const std::uint8_t* Elem(int i) const {
@@ -83,10 +103,26 @@ private:
   void MoveElementTo(int from, int to);
   void LoadRecords();
   void RaiseNextKeys(const std::vector<std::int32_t>& largestKeys);
+  // Keeps the fields' record for CommitBatch.
+  void KeepBatchRecord();
+  void DropBatchRecords();
+  void CheckNoBatchRecords() const;
+  // The kept records' element numbers in the order of the active index.
+  std::vector<std::uint32_t> BatchOrder() const;
+  // The `count` elements in `sorted`, in the active index's order, go into the array, whose
+  // first `oldCount` elements are in that order and which has room for them. Each old element
+  // moves once. Returns where the new element at `tracked` of `sorted` ends up.
+  int MergeSortedElements(const std::uint8_t* sorted, int oldCount, int count, int tracked);
+  // With the active index: the first of the elements [0, end) that orders after the image,
+  // searched from the end.
+  int PlaceBefore(const std::uint8_t* image, int end) const;
   void FindUnique();
   void FindFirst();
   void SortByKey();
   void SortByIndex();
+  // The numbers 0 .. count - 1 ordered by the active index, equal ones in their given order.
+  std::vector<std::uint32_t> IndexOrder(int count,
+                                        const std::function<const std::uint8_t*(int)>& image) const;
   // The array becomes its elements in the given order.
   void ApplyOrder(const std::vector<std::uint32_t>& order);
 
@@ -97,4 +133,8 @@ private:
   int capacity_ = 0;
   int maxCount_ = 0;
   TIndex* index_ = nullptr;
+  bool inBatch_ = false;
+  int batchCount_ = 0;
+  std::vector<std::uint8_t> batchImages_;
+  std::vector<std::int32_t> batchNextKeys_;  // the NextKeys before the kept records took theirs
 };

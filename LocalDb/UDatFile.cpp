@@ -308,10 +308,15 @@ void TDatFile::WriteHeaderAndKeys() {
   Write(bytes.data(), static_cast<std::int64_t>(bytes.size()));
 }
 
-void TDatFile::WriteRecordAt(std::int64_t offset, std::int32_t mark, const std::uint8_t* image) {
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(header_.RecordSize), 0);
-  WriteInt32(mark, bytes.data() + DeletionMarkOffset);
-  std::memcpy(bytes.data() + RecordPrefixBytes, image, bytes.size() - RecordPrefixBytes);
+void TDatFile::WriteRecordsAt(std::int64_t offset, const std::uint8_t* images, std::int64_t count) {
+  const auto recordSize = static_cast<std::size_t>(header_.RecordSize);
+  const std::size_t imageSize = recordSize - RecordPrefixBytes;
+  // The prefix of a live record is all zero: the live mark, then the zero word.
+  std::vector<std::uint8_t> bytes(recordSize * static_cast<std::size_t>(count), 0);
+  for (std::size_t r = 0; r < static_cast<std::size_t>(count); ++r) {
+    std::memcpy(bytes.data() + r * recordSize + RecordPrefixBytes, images + r * imageSize,
+                imageSize);
+  }
   Seek(offset, 0);
   Write(bytes.data(), static_cast<std::int64_t>(bytes.size()));
 }
@@ -343,34 +348,54 @@ void TDatFile::RestoreAfterFailure(const TDatHeader& header,
   }
 }
 
-void TDatFile::AppendRecord() {
-  CheckOpen();
+void TDatFile::CheckKeysLeft(std::int64_t count) const {
   // No key follows the largest one: counting on would wrap to a negative NextKey, which the
   // next open refuses, locking the user out of the file.
   for (int i = 0; i < fields_->Count(); ++i) {
-    if (fields_->Items(i)->IsKey() && fields_->Items(i)->NextKey() == INT32_MAX) {
+    if (fields_->Items(i)->IsKey() && fields_->Items(i)->NextKey() > INT32_MAX - count) {
       throw EGeneral("Неверное очередное значение ключевого поля");
     }
   }
+}
+
+void TDatFile::CheckRecordAddressable(std::int64_t uncounted) const {
+  if (RecordAreaEnd() + uncounted * header_.RecordSize > MaxRecordOffset) {
+    throw EGeneral("Неверное смещение записи в файле");
+  }
+}
+
+void TDatFile::AppendRecord() {
+  CheckOpen();
+  AppendRecords(fields_->GetRecord(), 1);
+}
+
+void TDatFile::AppendRecords(const std::uint8_t* images, int count) {
+  CheckOpen();
+  if (count <= 0) return;
+  CheckKeysLeft(count);
+  CheckRecordAddressable(count - 1);
   const TDatHeader before = header_;
   const auto nextKeysBefore = KeyFieldNextKeys();
   const std::int64_t offset = RecordAreaEnd();
-  // Refuses a record that no offset could address, before anything is written.
   SetPosition(offset);
-  const std::int64_t recordEnd = offset + header_.RecordSize;
-  const bool tailBeyond = Seek(0, 2) > recordEnd;
+  const std::int64_t recordsEnd = offset + static_cast<std::int64_t>(header_.RecordSize) * count;
+  const bool tailBeyond = Seek(0, 2) > recordsEnd;
   try {
-    WriteRecordAt(offset, LiveMark, fields_->GetRecord());
-    // What remains of an uncounted tail goes with the same flush: left behind the new record, it
-    // could hold keys below the NextKey this append stores, and the next open would refuse it.
+    WriteRecordsAt(offset, images, count);
+    // What remains of an uncounted tail goes with the same flush: left behind the new records,
+    // it could hold keys below the NextKey this append stores, and the next open would refuse it.
     if (tailBeyond) {
-      Seek(recordEnd, 0);
+      Seek(recordsEnd, 0);
       Truncate();
     }
-    // The record must be on the disk before a header that counts it.
+    // The records must be on the disk before a header that counts them. Until the header is
+    // written they are an uncounted tail, which the next open sets aside: all of them, or none.
     Flush();
-    ++header_.RecordCount;
-    fields_->IncNextKeys();
+    header_.RecordCount += count;
+    for (int i = 0; i < fields_->Count(); ++i) {
+      TField& field = *fields_->Items(i);
+      if (field.IsKey()) field.SetNextKey(field.NextKey() + count);
+    }
     WriteHeaderAndKeys();
     Flush();
   } catch (const EGeneral&) {
@@ -382,7 +407,7 @@ void TDatFile::AppendRecord() {
 void TDatFile::WriteRecord() {
   CheckOpen();
   SetPosition(position_);
-  WriteRecordAt(position_, LiveMark, fields_->GetRecord());
+  WriteRecordsAt(position_, fields_->GetRecord(), 1);
   Flush();
 }
 
@@ -448,7 +473,7 @@ void TDatFile::RecountDeleted(std::int32_t liveRecords) {
 
 void TDatFile::RestoreRecord(std::int64_t offset, const std::uint8_t* image) noexcept {
   try {
-    WriteRecordAt(offset, LiveMark, image);
+    WriteRecordsAt(offset, image, 1);
     Flush();
   } catch (const EGeneral&) {
     // The disk refuses the repair too; nothing more can be done here.

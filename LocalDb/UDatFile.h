@@ -7,7 +7,8 @@
 // Durability: every record operation has reached the disk when it returns. The writes of one
 // operation are ordered with flushes so that a crash or power loss at any point leaves a file
 // that opens and holds every record whose operation had returned:
-//   append   record bytes, flush, header and key descriptor (one write), flush
+//   append   record bytes, flush, header and key descriptor (one write), flush; a batch of
+//            records appends them all the same way, in one write and two flushes
 //   rewrite  record bytes, flush
 //   delete   deletion mark and header, flush (a lost mark or count is recounted on open)
 //   empty    header and key descriptor (one write), flush, truncate, flush
@@ -62,6 +63,11 @@ public:
 
   // Appends the field objects' values as a new live record; Position becomes its offset.
   virtual void AppendRecord();
+  // Appends `count` live records in one durable step; `images` holds their record images back to
+  // back. Each key field's NextKey advances by count: the records carry the keys handed out in
+  // turn. A crash leaves the file without any of them or with all of them. Position becomes the
+  // first one's offset. On failure nothing is counted and the header and NextKeys are as before.
+  void AppendRecords(const std::uint8_t* images, int count);
   // Rewrites the record at Position with the field objects' values, as live.
   virtual void WriteRecord();
   // Marks the record at Position deleted.
@@ -72,6 +78,13 @@ public:
 protected:
   // The key fields whose values the file hands out, as field numbers.
   std::vector<int> IntegerKeyFields() const;
+  // Refuse, before anything is written, what an append could not store: a key counter that
+  // would run past its end within `count` more keys, or a record after `uncounted` records
+  // beyond the counted ones that no offset could address.
+  void CheckKeysLeft(std::int64_t count) const;
+  void CheckRecordAddressable(std::int64_t uncounted) const;
+  std::vector<std::int32_t> KeyFieldNextKeys() const;
+  void SetKeyFieldNextKeys(const std::vector<std::int32_t>& nextKeys);
   // Best effort after a failed rewrite: the record at offset gets the image it had. Never throws.
   void RestoreRecord(std::int64_t offset, const std::uint8_t* image) noexcept;
   // After loading: the header's deleted count becomes what the records say (a delete cut short
@@ -96,12 +109,11 @@ private:
   // Copies each key field's NextKey into its descriptor and writes the header and the
   // descriptors up to the last key field's, in one write.
   void WriteHeaderAndKeys();
-  void WriteRecordAt(std::int64_t offset, std::int32_t mark, const std::uint8_t* image);
+  // Live records with the given images, back to back from offset, in one write.
+  void WriteRecordsAt(std::int64_t offset, const std::uint8_t* images, std::int64_t count);
   // Puts header and key descriptors back after a failed change, in memory and, as far as the
   // disk allows, on disk. Never throws: the caller rethrows the original failure.
   void RestoreAfterFailure(const TDatHeader& header, const std::vector<std::int32_t>& nextKeys);
-  std::vector<std::int32_t> KeyFieldNextKeys() const;
-  void SetKeyFieldNextKeys(const std::vector<std::int32_t>& nextKeys);
   void FreeOwnedFields();
 
   TDatHeader header_;

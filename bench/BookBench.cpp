@@ -9,10 +9,12 @@
 //   unicode    opening the book (loading every record and making the name order current) and
 //              sorting it by name again, as a Unicode book (the same contacts after the
 //              conversion, wide text fields) beside the code page 1251 book
-//   import     the real bookctl adding a generated CSV file to a new book, against the number of
-//              small write + fdatasync rounds the same disk manages per second
+//   import     the real bookctl adding a generated CSV file of 10,000 and of 100,000 contacts to a
+//              new book, against SQLite inserting the same rows into a new database in one
+//              transaction (synchronous=FULL) and against the bare work: the same bytes written
+//              to a new file with two flushes
 //
-// Usage: BookBench [--records=1000000] [--import=10000] [--dir=FOLDER] [--bookctl=PATH]
+// Usage: BookBench [--records=1000000] [--import=10000,100000] [--dir=FOLDER] [--bookctl=PATH]
 //                  [Google Benchmark flags]
 // The folder (default: the system's temporary folder) must be on the disk whose flushes are to be
 // measured, not in memory. bookctl is looked for at ../bookctl/bookctl beside this program.
@@ -31,6 +33,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -40,9 +43,12 @@
 #include "bench/BenchReport.h"
 #include "bench/ContactGenerator.h"
 #include "bench/SqliteContacts.h"
+#include "bench/SyncCounter.h"
 #include "bench/TypedTexts.h"
 #include "bkSource/BookData.h"
 #include "bkSource/CsvFormat.h"
+#include "bkSource/CsvImport.h"
+#include "bkSource/CsvReader.h"
 #include "bkSource/TextIntface.h"
 #include "bkSource/UserCollation.h"
 
@@ -60,7 +66,7 @@ constexpr int kEnglish = 2;
 
 struct TOptions {
   int records = 1000000;
-  int importCount = 10000;
+  std::vector<int> importCounts = {10000, 100000};
   fs::path parent = fs::temp_directory_path();
   fs::path bookctl;
 };
@@ -376,13 +382,13 @@ void RegisterAll() {
   Register("unicode/open-sort", 1, 3, OpenUnicodeBook)->UseManualTime();
 }
 
-// --- bookctl import and the disk's flush rate ---
+// --- bookctl import, SQLite's and the bare work ---
 
 // A CSV file of generated contacts, as the export writes it (English header and dates).
-void WriteImportFile(const fs::path& path, int count) {
+void WriteImportFile(const fs::path& path, const std::vector<TContact>& contacts) {
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   file << CsvFileLine(CurrentTexts().CsvHeader);
-  for (const TContact& c : GenerateContacts(static_cast<std::size_t>(count), kImportSeed)) {
+  for (const TContact& c : contacts) {
     const std::string birth =
         c.birth == 0 ? std::string() : FormatDateTime(CurrentFormat().ShortDateFormat, c.birth, CurrentFormat());
     file << CsvFileLine(CsvJoinLine({c.name, c.house, c.work, c.mobile, birth, c.note}));
@@ -404,10 +410,12 @@ std::string RunCommand(const std::string& command) {
 }
 
 struct TImportResult {
-  double seconds = 0;             // medians of the rounds
-  double overwriteRate = 0;
-  double appendRate = 0;
-  double flushesPerContact = -1;  // -1: not counted (no strace)
+  int count = 0;
+  double seconds = 0;  // medians of the rounds
+  double bookctlSeconds = 0;
+  double sqliteSeconds = 0;
+  double bareSeconds = 0;
+  double flushes = 0;  // per import in this process
 };
 
 std::string ImportCommand(const fs::path& data, const fs::path& csv) {
@@ -432,64 +440,87 @@ double ImportOnce(const fs::path& data, const fs::path& csv, int count) {
   return seconds;
 }
 
-// The flushes bookctl asks for, counted under strace on a smaller file; -1 without strace.
-double FlushesPerContact(const fs::path& data) {
-  if (std::system("strace -V > /dev/null 2>&1") != 0) return -1;
-  const int small = std::min(Options().importCount, 1000);
-  const fs::path csv = DataFolder() / "import-small.csv";
-  const fs::path trace = DataFolder() / "strace.txt";
-  WriteImportFile(csv, small);
+// Seconds for the contact book to import the file into a new book in this process: the code
+// bookctl import runs, without starting a process. Adds the flushes it made.
+double BookImportOnce(const fs::path& data, const fs::path& csv, int count, double& flushes) {
   RemoveBook(data);
-  RunCommand("strace -f -qq -e trace=fsync,fdatasync -o " + Quoted(trace) + " " + ImportCommand(data, csv) +
-             " > /dev/null");
-  std::ifstream lines(trace);
-  int flushes = 0;
-  for (std::string line; std::getline(lines, line);) {
-    if (line.find("fdatasync(") != std::string::npos || line.find("fsync(") != std::string::npos) ++flushes;
-  }
-  return static_cast<double>(flushes) / small;
-}
-
-// Small writes, each followed by fdatasync, for about a second: rounds per second. Overwriting
-// in place needs only the data on the disk; appending also the new size.
-double FlushRate(bool append) {
-  const fs::path path = DataFolder() / "flush.bin";
-  const int descriptor = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
-  if (descriptor < 0) throw std::runtime_error("cannot create " + path.string());
-  const std::vector<char> record(356, 'x');
-  if (pwrite(descriptor, record.data(), record.size(), 0) < 0) throw std::runtime_error("write failed");
-  fdatasync(descriptor);
-  off_t end = static_cast<off_t>(record.size());
-  int rounds = 0;
+  const std::uint64_t flushesBefore = FlushCount();
   const auto start = Clock::now();
-  while (Seconds(start, Clock::now()) < 1.0) {
-    const off_t at = append ? end : 0;
-    if (pwrite(descriptor, record.data(), record.size(), at) < 0) throw std::runtime_error("write failed");
-    end += append ? static_cast<off_t>(record.size()) : 0;
-    fdatasync(descriptor);
-    ++rounds;
+  {
+    TBook book(data.parent_path().string(), data.filename().string());
+    book.Open(true);
+    TCsvReader reader(csv.string());
+    const TCsvImportCounts counts =
+        ImportCsvLines(reader, book, {[](const TCsvLine&) { return true; }, {}});
+    if (counts.Added != count) throw std::runtime_error("the book did not add every contact");
   }
   const double seconds = Seconds(start, Clock::now());
-  close(descriptor);
-  fs::remove(path);
-  return rounds / seconds;
+  flushes += static_cast<double>(FlushCount() - flushesBefore);
+  return seconds;
 }
 
-// Three rounds of one import and the two bare flush loops: the disk's flush rate drifts with what
-// else the machine does, so the import and its yardstick are measured side by side.
-TImportResult TimeImport() {
-  const int count = Options().importCount;
+// Seconds for SQLite to make a new database holding the file's contacts, in one durable
+// transaction. The file is read and split by the same code as bookctl's, so both sides do the
+// same reading; SQLite stores the six texts as they come.
+double SqliteImportOnce(const fs::path& csv) {
+  const fs::path path = DataFolder() / "import.sqlite";
+  const auto start = Clock::now();
+  TCsvReader reader(csv.string());
+  TCsvLine line;
+  TSqliteContacts::ImportInOneTransaction(path.string(), [&](TSqliteContacts::TTextRow& row) {
+    while (reader.Next(line)) {
+      if (IsCsvHeader(line.Text)) continue;
+      const TContactTexts contact = CsvSplitLine(line.Text);
+      row = {contact.Name,   contact.House, contact.Work,
+             contact.Mobile, contact.Birth, contact.Note};
+      return true;
+    }
+    return false;
+  });
+  return Seconds(start, Clock::now());
+}
+
+// The least an import into a new book must do: a new file receiving the book's bytes in one
+// write, a flush, the header written again, a flush.
+double BareImportOnce(std::size_t bytes) {
+  const fs::path path = DataFolder() / "bare.dat";
+  const std::vector<char> content(bytes, 'x');
+  const auto start = Clock::now();
+  const int descriptor = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+  if (descriptor < 0) throw std::runtime_error("cannot create " + path.string());
+  const bool written =
+      pwrite(descriptor, content.data(), content.size(), 0) == static_cast<ssize_t>(bytes) &&
+      fdatasync(descriptor) == 0 && pwrite(descriptor, content.data(), 68, 0) == 68 &&
+      fdatasync(descriptor) == 0;
+  close(descriptor);
+  const double seconds = Seconds(start, Clock::now());
+  fs::remove(path);
+  if (!written) throw std::runtime_error("bare write failed");
+  return seconds;
+}
+
+// Three rounds of the three imports, interleaved, so that a slow spell of the shared disk falls
+// on all of them alike.
+TImportResult TimeImport(int count) {
   const fs::path csv = DataFolder() / "import.csv";
   const fs::path data = DataFolder() / "import.dat";
-  WriteImportFile(csv, count);
-  std::vector<double> imports, overwrites, appends;
-  for (int round = 0; round < 3; ++round) {
-    imports.push_back(ImportOnce(data, csv, count));
-    overwrites.push_back(FlushRate(false));
-    appends.push_back(FlushRate(true));
+  const std::vector<TContact> contacts =
+      GenerateContacts(static_cast<std::size_t>(count), kImportSeed);
+  WriteImportFile(csv, contacts);
+  constexpr int kRounds = 3;
+  std::vector<double> imports, bookctl, sqlite, bare;
+  double flushes = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    imports.push_back(BookImportOnce(data, csv, count, flushes));
+    const std::size_t bookBytes = static_cast<std::size_t>(fs::file_size(data));
+    bookctl.push_back(ImportOnce(data, csv, count));
+    sqlite.push_back(SqliteImportOnce(csv));
+    bare.push_back(BareImportOnce(bookBytes));
   }
-  TImportResult result{Median(imports), Median(overwrites), Median(appends), FlushesPerContact(data)};
+  TImportResult result{count,          Median(imports), Median(bookctl),
+                       Median(sqlite), Median(bare),    flushes / kRounds};
   RemoveBook(data);
+  fs::remove(csv);
   return result;
 }
 
@@ -550,20 +581,18 @@ void PrintSearches(const std::map<std::string, TMedian>& medians) {
   }
 }
 
-void PrintImport(const TImportResult& import) {
-  const int count = Options().importCount;
-  const double perSecond = count / import.seconds;
-  std::printf("\n| bookctl import of %d contacts | |\n|---|---:|\n", count);
-  std::printf("| whole run (median of 3) | %.2f s |\n", import.seconds);
-  std::printf("| contacts per second | %.0f |\n", perSecond);
-  if (import.flushesPerContact >= 0) {
-    std::printf("| flushes per contact (strace, %d contacts) | %.2f |\n", std::min(count, 1000),
-                import.flushesPerContact);
-  }
-  std::printf("| disk: write + fdatasync per second, in place | %.0f |\n", import.overwriteRate);
-  std::printf("| disk: write + fdatasync per second, appending | %.0f |\n", import.appendRate);
-  if (import.flushesPerContact > 0) {
-    std::printf("| flushes per second during the import | %.0f |\n", perSecond * import.flushesPerContact);
+void PrintImports(const std::vector<TImportResult>& imports) {
+  std::printf("\nImport of a CSV file into a new book (medians of 3 rounds):\n\n");
+  std::printf(
+      "| contacts | book import | flushes | bare work | import / bare | SQLite, one transaction "
+      "| import / SQLite | bookctl import, whole run "
+      "|\n|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+  for (const TImportResult& i : imports) {
+    std::printf("| %d | %s | %.0f | %s | %.2f | %s | %.2f | %s |\n", i.count,
+                FormatMicroseconds(i.seconds * 1e6).c_str(), i.flushes,
+                FormatMicroseconds(i.bareSeconds * 1e6).c_str(), i.seconds / i.bareSeconds,
+                FormatMicroseconds(i.sqliteSeconds * 1e6).c_str(), i.seconds / i.sqliteSeconds,
+                FormatMicroseconds(i.bookctlSeconds * 1e6).c_str());
   }
 }
 
@@ -575,7 +604,10 @@ bool ParseArguments(int count, char** arguments) {
     if (argument.rfind("--records=", 0) == 0) {
       options.records = std::stoi(argument.substr(10));
     } else if (argument.rfind("--import=", 0) == 0) {
-      options.importCount = std::stoi(argument.substr(9));
+      options.importCounts.clear();
+      std::stringstream sizes(argument.substr(9));
+      for (std::string size; std::getline(sizes, size, ',');)
+        options.importCounts.push_back(std::stoi(size));
     } else if (argument.rfind("--dir=", 0) == 0) {
       options.parent = argument.substr(6);
     } else if (argument.rfind("--bookctl=", 0) == 0) {
@@ -611,9 +643,10 @@ int main(int argc, char** argv) {
     TMedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     CurrentWorld().reset();  // frees the million contacts before bookctl runs
-    const TImportResult import = TimeImport();
-    PrintSearches(reporter.Medians());
-    PrintImport(import);
+    std::vector<TImportResult> imports;
+    for (const int count : Options().importCounts) imports.push_back(TimeImport(count));
+    if (!reporter.Medians().empty()) PrintSearches(reporter.Medians());
+    PrintImports(imports);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "BookBench: %s\n", error.what());
     status = 1;

@@ -45,31 +45,74 @@ constexpr const char* kInsert =
 
 }  // namespace
 
-void TSqliteContacts::Build(const std::string& path, const std::vector<TContact>& contacts) {
+namespace {
+
+void RemoveDatabase(const std::string& path) {
   for (const char* suffix : {"", "-journal", "-wal", "-shm"}) std::filesystem::remove(path + suffix);
+}
+
+// The table with its name index and every contact, in one transaction of the open database. An
+// import keeps the index up to date as it goes, as a book's import does; building it afterwards
+// is quicker when only the finished database counts.
+enum class TIndexAt { First, Last };
+
+// bindNext binds the next row's values to the insert statement; false when there is none.
+void InsertAll(sqlite3* db, const std::function<bool(sqlite3_stmt*)>& bindNext, TIndexAt indexAt) {
+  Execute(db,
+          "CREATE TABLE contacts(id INTEGER PRIMARY KEY, name TEXT, house TEXT, work TEXT, "
+          "mobile TEXT, birth REAL, note TEXT)");
+  const char* const index = "CREATE INDEX contacts_name ON contacts(name)";
+  if (indexAt == TIndexAt::First) Execute(db, index);
+  Execute(db, "BEGIN");
+  sqlite3_stmt* insert = nullptr;
+  Check(db, sqlite3_prepare_v2(db, kInsert, -1, &insert, nullptr), kInsert);
+  while (bindNext(insert)) {
+    const int result = sqlite3_step(insert);
+    sqlite3_reset(insert);
+    if (result != SQLITE_DONE) sqlite3_finalize(insert);
+    Check(db, result, "insert");
+  }
+  sqlite3_finalize(insert);
+  if (indexAt == TIndexAt::Last) Execute(db, index);
+  Execute(db, "COMMIT");
+}
+
+// Opens a new database at path with the pragmas given, runs InsertAll and closes it.
+void BuildWith(const std::string& path, const char* pragmas,
+               const std::function<bool(sqlite3_stmt*)>& bindNext, TIndexAt indexAt) {
+  RemoveDatabase(path);
   sqlite3* db = OpenDatabase(path);
   try {
-    Execute(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF");
-    Execute(db,
-            "CREATE TABLE contacts(id INTEGER PRIMARY KEY, name TEXT, house TEXT, work TEXT, "
-            "mobile TEXT, birth REAL, note TEXT)");
-    Execute(db, "BEGIN");
-    sqlite3_stmt* insert = nullptr;
-    Check(db, sqlite3_prepare_v2(db, kInsert, -1, &insert, nullptr), kInsert);
-    for (const TContact& contact : contacts) {
-      BindContact(insert, contact);
-      const int result = sqlite3_step(insert);
-      sqlite3_reset(insert);
-      Check(db, result, "insert");
-    }
-    sqlite3_finalize(insert);
-    Execute(db, "CREATE INDEX contacts_name ON contacts(name)");
-    Execute(db, "COMMIT");
+    Execute(db, pragmas);
+    InsertAll(db, bindNext, indexAt);
   } catch (...) {
     sqlite3_close(db);
     throw;
   }
   sqlite3_close(db);
+}
+
+}  // namespace
+
+void TSqliteContacts::Build(const std::string& path, const std::vector<TContact>& contacts) {
+  std::size_t next = 0;
+  const auto bindNext = [&](sqlite3_stmt* insert) {
+    if (next == contacts.size()) return false;
+    BindContact(insert, contacts[next++]);
+    return true;
+  };
+  BuildWith(path, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", bindNext, TIndexAt::Last);
+}
+
+void TSqliteContacts::ImportInOneTransaction(const std::string& path,
+                                             const std::function<bool(TTextRow& row)>& next) {
+  TTextRow row;
+  const auto bindNext = [&](sqlite3_stmt* insert) {
+    if (!next(row)) return false;
+    for (std::size_t i = 0; i < row.size(); ++i) BindText(insert, static_cast<int>(i + 1), row[i]);
+    return true;
+  };
+  BuildWith(path, "PRAGMA synchronous=FULL", bindNext, TIndexAt::First);
 }
 
 TSqliteContacts::TSqliteContacts(const std::string& path, const std::string& journalMode)

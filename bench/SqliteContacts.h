@@ -3,7 +3,9 @@
 // index on the name, changed one row per transaction with synchronous=FULL, so that every change
 // is on the disk when it returns, as the engine's are.
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,13 @@ public:
   // Creates the database at path (replacing any there) with the contacts as rows 1 .. N and the
   // name index. Built without flushes, then closed.
   static void Build(const std::string& path, const std::vector<TContact>& contacts);
+  // A row as a CSV import reads it: name, home, work, mobile, birthday, note, all texts.
+  using TTextRow = std::array<std::string, 6>;
+  // Creates the database at path (replacing any there) with the name index and inserts the rows
+  // that next gives (false: no more) in one transaction, durable as the engine's import is:
+  // synchronous=FULL, SQLite's default rollback journal.
+  static void ImportInOneTransaction(const std::string& path,
+                                     const std::function<bool(TTextRow& row)>& next);
 
   // journalMode: "DELETE" (SQLite's default) or "WAL".
   TSqliteContacts(const std::string& path, const std::string& journalMode);

@@ -1,5 +1,8 @@
 #include "bkSource/CsvFormat.h"
 
+#include <algorithm>
+#include <array>
+
 #include "LocalDb/UCodePage1251.h"
 #include "bkSource/TextIntface.h"
 
@@ -103,11 +106,23 @@ std::string CsvJoinLine(const TContactTexts& contact) {
 }
 
 bool IsCsvHeader(const std::string& line) {
-  const std::string upper = UpperCase(Trim(line));
-  for (const TTextRecord* texts : {&TextRus(), &TextUkr(), &TextEng()}) {
-    if (upper == UpperCase(texts->CsvHeader)) return true;
-  }
-  return false;
+  // Every line of an import passes here, so the headers are upper-cased once, and a line whose
+  // length rules out every header is not upper-cased at all: its code page 1251 form has at
+  // least one byte per UTF-8 lead byte and at most one per byte.
+  static const std::array<std::string, 3> headers = {UpperCase(TextRus().CsvHeader),
+                                                     UpperCase(TextUkr().CsvHeader),
+                                                     UpperCase(TextEng().CsvHeader)};
+  const std::string trimmed = Trim(line);
+  const auto leadBytes =
+      static_cast<std::size_t>(std::count_if(trimmed.begin(), trimmed.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+      }));
+  const auto mayBe = [&](const std::string& header) {
+    return leadBytes <= header.size() && header.size() <= trimmed.size();
+  };
+  if (std::none_of(headers.begin(), headers.end(), mayBe)) return false;
+  const std::string upper = UpperCase(trimmed);
+  return std::find(headers.begin(), headers.end(), upper) != headers.end();
 }
 
 std::string CsvFileLine(const std::string& line, TCsvEncoding encoding) {

@@ -1,5 +1,7 @@
 #include "bkSource/CsvImport.h"
 
+#include <exception>
+
 #include "bkSource/CsvFormat.h"
 
 namespace {
@@ -12,21 +14,77 @@ bool IsBlank(const std::string& line) {
   return true;
 }
 
+// A contact that fails while it is converted is refused like one the book rejects.
+bool TryAdd(TContactBatch& batch, const TCsvLine& line) {
+  try {
+    return batch.Add(CsvSplitLine(line.Text));
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+// An error of the file or the disk, with the counts so far.
+class TImportEnded : public std::exception {
+public:
+  TImportEnded(TCsvImportFailure failure, std::string message)
+      : Failure(failure), Message(std::move(message)) {}
+  TCsvImportFailure Failure;
+  std::string Message;
+};
+
+// Runs one step of the import; a failure of the file or the disk ends the import.
+template <typename TStep>
+auto OrEnd(TCsvImportFailure failure, TStep step) {
+  try {
+    return step();
+  } catch (const TImportEnded&) {
+    throw;
+  } catch (const std::exception& error) {
+    throw TImportEnded(failure, error.what());
+  }
+}
+
+void CommitOrEnd(TContactBatch& batch) {
+  OrEnd(TCsvImportFailure::Write, [&] { batch.Commit(); });
+}
+
 }  // namespace
 
-TCsvImportCounts ImportCsvLines(TCsvReader& reader, const TCsvImportSteps& steps) {
+TCsvImportCounts ImportCsvLines(TCsvReader& reader, TBook& book, const TCsvImportSteps& steps,
+                                TChunkLimits limits) {
   TCsvImportCounts counts;
-  TCsvLine line;
-  while (reader.Next(line)) {
-    if (line.Readable && (IsCsvHeader(line.Text) || IsBlank(line.Text))) continue;
-    if (line.Readable && steps.Add(CsvSplitLine(line.Text))) {
-      ++counts.Added;
-    } else if (steps.Refused(line)) {
-      ++counts.Missed;
-    } else {
-      counts.Interrupted = true;
-      break;
+  TContactBatch batch(book, limits);
+  try {
+    TCsvLine line;
+    try {
+      while (OrEnd(TCsvImportFailure::Read, [&] { return reader.Next(line); })) {
+        if (line.Readable && (IsCsvHeader(line.Text) || IsBlank(line.Text))) continue;
+        if (!line.Readable || !TryAdd(batch, line)) {
+          // The user may take long to answer, or never: what was read is on the disk first.
+          CommitOrEnd(batch);
+          if (!steps.Refused(line)) {
+            counts.Interrupted = true;
+            break;
+          }
+          ++counts.Missed;
+        }
+        if (steps.Progress && !steps.Progress(line.Number)) {
+          counts.Interrupted = true;
+          break;
+        }
+        OrEnd(TCsvImportFailure::Write, [&] { batch.CommitIfDue(); });
+      }
+    } catch (const TImportEnded& ended) {
+      // Contacts read before a failure of the file stay added.
+      if (ended.Failure == TCsvImportFailure::Read) CommitOrEnd(batch);
+      throw;
     }
+    CommitOrEnd(batch);
+  } catch (const TImportEnded& ended) {
+    counts.Failure = ended.Failure;
+    counts.FailureMessage = ended.Message;
   }
+  counts.Added = batch.Added();
+  counts.Unwritten = batch.Lost();
   return counts;
 }

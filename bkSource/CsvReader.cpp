@@ -3,6 +3,7 @@
 #include <unicode/utf8.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string_view>
 
 #include "LocalDb/UCodePage1251.h"
@@ -178,4 +179,25 @@ TCsvLine TCsvReader::Decode(const TRawLine& raw, int number) const {
   line.Text = WithoutNul(std::move(text), damaged) + (raw.TooLong ? "..." : "");
   line.Readable = !damaged;
   return line;
+}
+
+std::optional<int> CountCsvLines(const std::string& path) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
+  TInputFile file(path);
+  std::vector<char> buffer(kBufferBytes);
+  int lines = 0;
+  bool afterCr = false;
+  bool lineOpen = false;  // bytes read since the last line end
+  for (std::int64_t count; (count = file.Read(buffer.data(), buffer.size())) != 0;) {
+    if (count < 0) return std::nullopt;
+    for (std::int64_t i = 0; i < count; ++i) {
+      const char c = buffer[static_cast<std::size_t>(i)];
+      // CR LF, LF and a lone CR each end one line, as ReadRawLine takes them.
+      if (c == '\r' || (c == '\n' && !afterCr)) ++lines;
+      lineOpen = c != '\r' && c != '\n';
+      afterCr = c == '\r';
+    }
+  }
+  return lines + (lineOpen ? 1 : 0);
 }

@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,3 +73,8 @@ private:
   std::deque<TRawLine> lookAhead_;
   int number_ = 0;
 };
+
+// The number of lines TCsvReader reads from the file, counted in one quick pass over its bytes,
+// for showing progress. Nothing for a file that is not a regular one (its end may never come) or
+// that cannot be read.
+std::optional<int> CountCsvLines(const std::string& path);

@@ -9,7 +9,9 @@
 #include "LocalDb/UErrors.h"
 #include "Tools/LocalDbInOut/Print.h"
 #include "Tools/Service/StringUtils.h"
+#include "bkSource/BulkTexts.h"
 #include "bkSource/CsvFormat.h"
+#include "bkSource/JobProgress.h"
 #include "bkSource/MessageBoxForm.h"
 #include "bkSource/TextIntface.h"
 #include "bkSource/UnicodeTexts.h"
@@ -180,31 +182,37 @@ void TCsvImport::Execute() {
   TCsvImportCounts counts;
   try {
     TCsvReader reader(*chosen);
-    counts = ImportCsvLines(reader, {[this](const TContactTexts& contact) { return TryAddContact(contact); },
-                                     [](const TCsvLine& line) { return AskSkipLine(line.Text); }});
+    const std::string path = *chosen;
+    TJobProgress progress(texts.ImportCaption, [path] { return CountCsvLines(path); });
+    counts = ImportCsvLines(reader, book_,
+                            {[](const TCsvLine& line) { return AskSkipLine(line.Text); },
+                             [&](int line) { return progress.Step(line); }});
   } catch (const std::exception&) {
     ShowFileError(texts.ImportError, texts.ImportCaption, *chosen);
     return;
   }
-  ShowSummary(counts);
+  ShowSummary(counts, *chosen);
 }
 
-bool TCsvImport::TryAddContact(const TContactTexts& contact) {
-  try {
-    return AddContact(contact);
-  } catch (const std::exception&) {
-    return false;  // a line that fails while it is added is offered like a refused one
-  }
-}
-
-void TCsvImport::ShowSummary(const TCsvImportCounts& counts) {
+void TCsvImport::ShowSummary(const TCsvImportCounts& counts, const std::string& path) {
   const TTextRecord& texts = CurrentTexts();
   std::string summary;
-  if (counts.Interrupted) summary = texts.ImportInterrupted + kLineBreak;
+  if (counts.Failure == TCsvImportFailure::Read) {
+    summary = texts.ImportError + kLineBreak + PathForMessageBox(path) + kLineBreak;
+  } else if (counts.Failure == TCsvImportFailure::Write) {
+    summary = CurrentOf(BulkTexts).WriteError + kLineBreak;
+  } else if (counts.Interrupted) {
+    summary = texts.ImportInterrupted + kLineBreak;
+  }
   summary += texts.ImportAdded + std::to_string(counts.Added);
   if (counts.Missed != 0) summary += kLineBreak + texts.ImportMissed + std::to_string(counts.Missed);
-  ShowJobMessage(summary, texts.ImportCaption, counts.Interrupted ? kWarningOneButton : kInformation,
-                 "OK", texts.ImportResultHint);
+  if (counts.Unwritten != 0) {
+    summary += kLineBreak + CurrentOf(BulkTexts).NotWritten + std::to_string(counts.Unwritten);
+  }
+  const bool failed = counts.Failure != TCsvImportFailure::None;
+  ShowJobMessage(summary, texts.ImportCaption,
+                 failed || counts.Interrupted ? kWarningOneButton : kInformation, "OK",
+                 failed ? texts.ExportErrorHint : texts.ImportResultHint);
 }
 
 // ---- TListReport ----

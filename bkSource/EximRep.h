@@ -10,11 +10,15 @@
 // an older file of that name is then left as it was.
 //
 // TCsvImport asks for a file (from the "Import" folder) and adds one contact per line
-// (CsvImport.h). Header lines of any language and blank lines are skipped. A line the book
-// refuses (a birthday that is not a date) or that cannot be read as it stands (CsvReader.h) is
-// shown to the user, who continues without it or stops the import. A summary of what was added
-// and missed closes the import; a file that cannot be read, a folder too, is reported instead.
-// Contacts added before a stop or a failure stay in the book.
+// (CsvImport.h), in chunks that each reach the disk as one durable step. Header lines of any
+// language and blank lines are skipped. A line the book refuses (a birthday that is not a date)
+// or that cannot be read as it stands (CsvReader.h) is shown to the user, who continues without
+// it or stops the import. An import that runs longer than half a second shows its progress
+// (JobProgress.h), whose Stop stops it as well. A summary of what was added and missed closes
+// the import; a file that cannot be opened, a folder too, is reported instead. Contacts added
+// before a stop or a failure stay in the book: a failure of the file or of a write half-way is
+// reported in the summary, with what was added, and with what was read but could not be
+// written.
 //
 // TListReport prints the list on the default printer (Print.h): the first five columns of the
 // CSV header as titles, one row per contact in the grid's order, and "Total: N". Any failure is
@@ -51,8 +55,7 @@ public:
   void Execute() override;
 
 private:
-  bool TryAddContact(const TContactTexts& contact);
-  void ShowSummary(const TCsvImportCounts& counts);
+  void ShowSummary(const TCsvImportCounts& counts, const std::string& path);
 };
 
 class TListReport : public TReport {

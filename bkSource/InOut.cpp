@@ -141,12 +141,6 @@ TInOut::~TInOut() {
   }
 }
 
-bool TInOut::AddContact(const TContactTexts& contact) {
-  if (!TBook::CheckContact(contact)) return false;
-  book_.InsertContact(contact);
-  return true;
-}
-
 int TInOut::ContactCount() const { return book_.Table().RecordCount(); }
 
 void TExport::ForEachContact() {

@@ -4,8 +4,8 @@
 // A job is created on the contact book it works on (the main window's), run once with Execute
 // and freed; it talks to the user through file dialogs and the message box.
 // Creation remembers the contact table's current record and freeing goes back to it, so the grid
-// shows the same contact afterwards. Imports add contacts with AddContact; exports and reports
-// visit every contact in the table's active order with ForEachContact.
+// shows the same contact afterwards. Imports add contacts in chunks (ContactBatch.h); exports
+// and reports visit every contact in the table's active order with ForEachContact.
 //
 // The file dialog and the message box are reached through TJobDialogs, which tests may replace
 // (SetJobDialogs) to answer them without driving windows.
@@ -68,9 +68,6 @@ public:
   virtual void Execute() = 0;
 
 protected:
-  // False, with the table untouched, when the book refuses the contact (a birthday that is not a
-  // date); otherwise the contact is appended and written through.
-  bool AddContact(const TContactTexts& contact);
   int ContactCount() const;
 
   TBook& book_;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 
@@ -10,10 +11,12 @@
 #include "Platform/ProgramPaths.h"
 #include "Shared/Names.h"
 #include "bkSource/BookData.h"
+#include "bkSource/BulkTexts.h"
 #include "bkSource/CsvFormat.h"
 #include "bkSource/CsvImport.h"
 #include "bkSource/CsvWriter.h"
 #include "bkSource/Options.h"
+#include "bkSource/ProgressPace.h"
 #include "bkSource/TextIntface.h"
 #include "bkSource/UnicodeTexts.h"
 #include "bkSource/VCardWriter.h"
@@ -54,14 +57,17 @@ const char* const UsageText =
     "                lacks fails as csv, naming the contacts\n"
     "  import FILE   adds the contacts of a CSV file (code page 1251 or UTF-8); lines that are\n"
     "                refused (a birthday that is not a date, a NUL byte, bytes that are not\n"
-    "                UTF-8 in a UTF-8 file, more than 1 MiB) are reported on standard error\n"
+    "                UTF-8 in a UTF-8 file, more than 1 MiB) are reported on standard error;\n"
+    "                contacts reach the book in chunks of up to 50,000, each written whole,\n"
+    "                and the lines read are shown on standard error when it is a terminal\n"
     "\n"
     "\n"
     "Texts are kept whole: a book whose texts need more than code page 1251 becomes a Unicode\n"
     "book (the old file kept in Hist, and a note on standard error). A NAME-NOW the book\n"
     "cannot store matches no contact.\n"
     "\n"
-    "Exit status: 0 success, 1 failure (nothing is written), 2 usage error.\n";
+    "Exit status: 0 success, 1 failure (nothing is written; an import keeps the contacts it\n"
+    "reports added), 2 usage error.\n";
 
 namespace {
 
@@ -121,10 +127,43 @@ TContactTexts ContactFrom(const TArguments& values, std::size_t first) {
 
 std::string ContactLine(const TBook& book) { return CsvJoinLine(book.CurrentContact()); }
 
+// The import's progress on a terminal: one line, rewritten in place, once the import has run
+// for half a second. The file's lines are counted then, so a short import never reads it twice.
+class TTerminalProgress {
+public:
+  TTerminalProgress(std::ostream& err, bool enabled, std::string path)
+      : err_(err), enabled_(enabled), path_(std::move(path)) {}
+
+  void Show(int line) {
+    if (!enabled_ || !pace_.Due()) return;
+    if (!counted_) {
+      total_ = CountCsvLines(path_);
+      counted_ = true;
+    }
+    err_ << '\r' << LinesReadText(line, total_) << kClearToEnd << std::flush;
+  }
+
+  // Takes the progress line away, so that a message can be written in its place.
+  void Clear() {
+    if (pace_.Shown()) err_ << '\r' << kClearToEnd << std::flush;
+  }
+
+private:
+  static constexpr const char* kClearToEnd = "\x1b[K";
+
+  std::ostream& err_;
+  bool enabled_;
+  std::string path_;
+  TProgressPace pace_;
+  bool counted_ = false;
+  std::optional<int> total_;
+};
+
 // Runs one command on the book; the book is opened by the command as it needs it.
 class TCommands {
 public:
-  TCommands(TBook& book, std::ostream& out, std::ostream& err) : book_(book), out_(out), err_(err) {}
+  TCommands(TBook& book, std::ostream& out, std::ostream& err, bool errIsTerminal)
+      : book_(book), out_(out), err_(err), errIsTerminal_(errIsTerminal) {}
 
   void Run(const TArguments& command) {
     struct TEntry {
@@ -254,24 +293,34 @@ private:
     file.Commit();
   }
 
-  // A file that cannot be read fails before the book is opened, so it creates no book.
+  // A file that cannot be read fails before the book is opened, so it creates no book. The
+  // counts go to standard output also when the import fails half-way: what they count as added
+  // is in the book.
   void Import(const TArguments& arguments) {
     TCsvReader reader(arguments[0]);
     book_.Open(true);
-    const TCsvImportCounts counts = ImportCsvLines(reader, {
-        [this](const TContactTexts& contact) {
-          if (!TBook::CheckContact(contact)) return false;
-          book_.InsertContact(contact);
-          return true;
-        },
-        [this](const TCsvLine& line) {
+    TTerminalProgress progress(err_, errIsTerminal_, arguments[0]);
+    const TCsvImportSteps steps = {
+        [&](const TCsvLine& line) {
+          progress.Clear();
           err_ << "bookctl: line " << line.Number << ": " << CurrentTexts().ImportLineError << ' '
                << line.Text << '\n';
           return true;
-        }});
+        },
+        [&](int line) {
+          progress.Show(line);
+          return true;
+        }};
+    const TCsvImportCounts counts = ImportCsvLines(reader, book_, steps);
+    progress.Clear();
     TellOfUnicode();
     out_ << CurrentTexts().ImportAdded << counts.Added << '\n';
     if (counts.Missed > 0) out_ << CurrentTexts().ImportMissed << counts.Missed << '\n';
+    if (counts.Unwritten > 0) out_ << CurrentOf(BulkTexts).NotWritten << counts.Unwritten << '\n';
+    if (counts.Failure == TCsvImportFailure::Write) {
+      throw EGeneral(CurrentOf(BulkTexts).WriteError + ": " + counts.FailureMessage);
+    }
+    if (counts.Failure == TCsvImportFailure::Read) throw EGeneral(counts.FailureMessage);
   }
 
   // Makes current the contact whose name equals the given one ignoring case, or fails. Of
@@ -299,11 +348,13 @@ private:
   TBook& book_;
   std::ostream& out_;
   std::ostream& err_;
+  bool errIsTerminal_;
 };
 
 }  // namespace
 
-int RunBookCtl(const TArguments& arguments, std::ostream& out, std::ostream& err) {
+int RunBookCtl(const TArguments& arguments, std::ostream& out, std::ostream& err,
+               bool errIsTerminal) {
   try {
     const TCommandLine line = ParseCommandLine(arguments);
     if (line.Help) {
@@ -315,7 +366,7 @@ int RunBookCtl(const TArguments& arguments, std::ostream& out, std::ostream& err
                               : std::filesystem::absolute(line.DataFile);
     SelectLanguage(line.Language >= 0 ? line.Language : StoredLanguage(dataFile.parent_path()));
     TBook book(dataFile.parent_path().string(), dataFile.filename().string());
-    TCommands(book, out, err).Run(line.Command);
+    TCommands(book, out, err, errIsTerminal).Run(line.Command);
     return 0;
   } catch (const TUsageError& error) {
     err << "bookctl: " << error.what() << "\nTry 'bookctl --help'.\n";

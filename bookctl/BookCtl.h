@@ -12,4 +12,6 @@
 
 extern const char* const UsageText;
 
-int RunBookCtl(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+// errIsTerminal: err is a terminal, on which a long import shows its progress.
+int RunBookCtl(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
+               bool errIsTerminal = false);

@@ -38,7 +38,9 @@ std::int32_t CurrentKey(ContactTable& contact) {
 }
 
 // The child: changes the book until it is killed. Lines: "B op key name" before a change,
-// "K op key name" once it has returned; op is A(ppend), R(ename) or D(elete).
+// "K op key name" once it has returned; op is A(ppend), R(ename) or D(elete), or P for a batch
+// of appends committed as one step: "B P firstKey name count", whose records are named
+// name_0 .. name_<count - 1> and take the keys from firstKey on.
 [[noreturn]] void ChangeUntilKilled(const std::string& path, int reportFd, unsigned seed) {
   try {
     ContactTable contact(path);
@@ -47,9 +49,21 @@ std::int32_t CurrentKey(ContactTable& contact) {
     std::mt19937 random(seed);
     for (int i = 0; i < 1000000; ++i) {
       const int count = contact.table.RecordCount();
-      const int op = count < 3 ? 0 : static_cast<int>(random() % 3);
+      const int op = count < 3 ? 0 : static_cast<int>(random() % 4);
       const std::string name = "N" + std::to_string(random() % 100000);
       std::string line;
+      if (op == 3) {
+        const int batch = 1 + static_cast<int>(random() % 20);
+        line = "P " + std::to_string(contact.schema.id.NextKey()) + " " + name + " " +
+               std::to_string(batch);
+        Report(reportFd, "B " + line);
+        contact.table.BeginBatch();
+        for (int b = 0; b < batch; ++b) contact.Add(name + "_" + std::to_string(b));
+        contact.table.CommitBatch();
+        contact.table.EndBatch();
+        Report(reportFd, "K " + line);
+        continue;
+      }
       if (op == 0) {
         contact.table.Insert();
         line = "A " + contact.schema.id.GetAsString() + " " + name;
@@ -77,6 +91,11 @@ struct TChange {
   char op;
   std::int32_t key;
   std::string name;
+  int count = 1;  // records of a batch
+
+  std::string NameOf(int record) const {
+    return op == 'P' ? name + "_" + std::to_string(record) : name;
+  }
 };
 
 std::string ReadAll(int fd) {
@@ -95,14 +114,17 @@ std::optional<TChange> Replay(const std::string& log, TNames& acked) {
     char phase = 0;
     TChange change;
     fields >> phase >> change.op >> change.key >> change.name;
+    if (change.op == 'P') fields >> change.count;
     if (phase == 'B') {
       pending = change;
       continue;
     }
-    if (change.op == 'D') {
-      acked.erase(change.key);
-    } else {
-      acked[change.key] = change.name;
+    for (int r = 0; r < change.count; ++r) {
+      if (change.op == 'D') {
+        acked.erase(change.key);
+      } else {
+        acked[change.key + r] = change.NameOf(r);
+      }
     }
     pending.reset();
   }
@@ -126,6 +148,7 @@ TEST(CrashTest, KilledProcessLosesNoAcknowledgedChange) {
   std::mt19937 random(4242);
   TNames acked;
   int changes = 0;
+  int batches = 0;
   for (int round = 0; round < 8; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     int report[2];
@@ -145,6 +168,8 @@ TEST(CrashTest, KilledProcessLosesNoAcknowledgedChange) {
     const std::string log = ReadAll(report[0]);
     close(report[0]);
     changes += static_cast<int>(std::count(log.begin(), log.end(), 'K'));
+    for (std::size_t at = log.find("K P "); at != std::string::npos; at = log.find("K P ", at + 1))
+      ++batches;
 
     const std::optional<TChange> pending = Replay(log, acked);
     const auto left = ReadBytes(path);
@@ -161,14 +186,25 @@ TEST(CrashTest, KilledProcessLosesNoAcknowledgedChange) {
       if (pending->op == 'R') {
         EXPECT_TRUE(there != found.end());
       }
-      expected.erase(pending->key);
-      found.erase(pending->key);
+      // A batch in flight is there whole or not at all.
+      int batchFound = 0;
+      for (int r = 0; r < pending->count; ++r) {
+        const auto record = found.find(pending->key + r);
+        if (pending->op == 'P' && record != found.end()) {
+          ++batchFound;
+          EXPECT_EQ(record->second, pending->NameOf(r));
+        }
+        expected.erase(pending->key + r);
+        found.erase(pending->key + r);
+      }
+      EXPECT_TRUE(batchFound == 0 || batchFound == pending->count) << batchFound << " of a batch";
     }
     EXPECT_EQ(found, expected);
     acked = OpenAndRead(path);
   }
-  std::printf("%d acknowledged changes over 8 kills\n", changes);
+  std::printf("%d acknowledged changes over 8 kills, %d of them batches\n", changes, batches);
   EXPECT_GT(changes, 0);
+  EXPECT_GT(batches, 0);
 }
 
 TEST(CrashTest, SecondProcessCannotOpenAnOpenFile) {

@@ -21,14 +21,10 @@ bool IsOpenRefusal(const std::string& message) {
   return messages.count(message) != 0 || message.rfind("Класс поля не зарегистрирован: ", 0) == 0;
 }
 
-// Reads every cell, activates each index, appends a record and deletes the first one.
-void Use(TTable& table, TField* text) {
-  for (int i = 0; i < table.RecordCount(); ++i) {
-    for (int f = 0; f < table.Fields()->Count(); ++f) table.GetCellText(i, f);
-  }
-  for (TIndex* index : table.Indexes()) table.SetIndex(index);
+// Inserts a record with that text.
+void Add(TTable& table, TField* text, const std::string& name) {
   table.Insert();
-  if (text != nullptr) text->SetAsString("Probe");
+  if (text != nullptr) text->SetAsString(name);
   try {
     table.Post();
   } catch (const EGeneral& error) {
@@ -36,6 +32,21 @@ void Use(TTable& table, TField* text) {
     if (std::string(error.what()) != "Неверное очередное значение ключевого поля") throw;
     table.Cancel();
   }
+}
+
+// Reads every cell, activates each index, appends a record, then two as one batch, and deletes
+// the first one.
+void Use(TTable& table, TField* text) {
+  for (int i = 0; i < table.RecordCount(); ++i) {
+    for (int f = 0; f < table.Fields()->Count(); ++f) table.GetCellText(i, f);
+  }
+  for (TIndex* index : table.Indexes()) table.SetIndex(index);
+  Add(table, text, "Probe");
+  table.BeginBatch();
+  Add(table, text, "Batch");
+  Add(table, text, "Batch");
+  table.CommitBatch();
+  table.EndBatch();
   table.First();
   if (table.RecordCount() > 0) table.Delete();
 }

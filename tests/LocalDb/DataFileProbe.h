@@ -2,7 +2,8 @@
 // Opens any byte string as a data file and uses it, for the malformed-file test and the fuzz
 // target alike. The bytes are put into an in-memory file system, opened once with the contact
 // field set and once with the field set built from the file; whatever opens has every cell read,
-// each index activated, one record appended and one deleted, and is opened again.
+// each index activated, one record appended, two more appended as one batch and one deleted,
+// and is opened again.
 
 #include <cstdint>
 #include <string>

@@ -69,6 +69,18 @@ struct TOperation {
 
 void Post(ContactTable& contact) { contact.table.Post(); }
 
+// Three contacts kept in a batch and committed as one step; the batch stays open after a failed
+// commit, so the retry keeps them again.
+void KeepAndCommitThree(ContactTable& contact) {
+  for (const char* name : {"Yankee", "Bravo", "Echo"}) {
+    contact.table.Insert();
+    contact.schema.name.SetAsString(name);
+    contact.table.Post();
+  }
+  contact.table.CommitBatch();
+  contact.table.EndBatch();
+}
+
 // The table is in name order: Alpha, Charlie, Delta (Bravo is deleted).
 const std::vector<TOperation>& Operations() {
   static const std::vector<TOperation> operations = {
@@ -96,6 +108,12 @@ const std::vector<TOperation>& Operations() {
        },
        [](ContactTable& c) { c.table.Delete(); }, 2, 1},
       {"empty", [](ContactTable& c) { c.table.EmptyFile(); }, [](ContactTable& c) { c.table.EmptyFile(); }, 2, 2},
+      {"batch",
+       [](ContactTable& c) {
+         c.table.BeginBatch();
+         KeepAndCommitThree(c);
+       },
+       KeepAndCommitThree, 2, 2},
   };
   return operations;
 }
@@ -384,6 +402,31 @@ TEST_F(FaultInjection, FilesLeftByACrashOrWithADamagedCount) {
     EXPECT_EQ(fileSystem_.File(kPath), damaged);
     ExpectAnAppendKeeps(found);
   }
+}
+
+// A crash left three uncounted records; a batch of one writes over the first and cuts off the
+// rest with its first flush, so no record with a key below the stored NextKey stays behind it.
+TEST_F(FaultInjection, ABatchCutsOffAnUncountedTailLongerThanItself) {
+  TImage crashed = initial_;
+  for (const std::int32_t key : {5, 6, 7}) {
+    TImage record(initial_.begin() + static_cast<std::ptrdiff_t>(RecordAt(0)),
+                  initial_.begin() + static_cast<std::ptrdiff_t>(RecordAt(1)));
+    PutInt32(record, 8, key);
+    crashed.insert(crashed.end(), record.begin(), record.end());
+  }
+  fileSystem_.SetFile(kPath, crashed);
+  {
+    ContactTable contact(kPath, fileSystem_);
+    contact.Open(false);
+    contact.table.BeginBatch();
+    contact.Add("Foxtrot");
+    contact.table.CommitBatch();
+  }
+  const TImage written = fileSystem_.File(kPath);
+  EXPECT_EQ(written.size(), RecordAt(5));
+  EXPECT_EQ(LiveRecords(written).size(), 4u);
+  EXPECT_EQ(Int32At(written, RecordAt(4) + 8), 5);
+  EXPECT_EQ(Int32At(written, 32 + 32), 6);
 }
 
 }  // namespace

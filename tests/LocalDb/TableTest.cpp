@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
+#include <utility>
+#include <vector>
 
+#include "LocalDb/UCoding.h"
 #include "LocalDb/UErrors.h"
 #include "tests/LocalDb/EngineFixture.h"
 
@@ -214,4 +218,85 @@ TEST_F(TableTest, ClosingAndReopening) {
   contacts.Open(false);  // lists its indexes anew without a name clash
   EXPECT_EQ(table.RecordCount(), 1);
   EXPECT_EQ(table.Indexes().size(), 2u);
+}
+
+namespace {
+
+// Names with repeats, letter case apart and an empty one, so that equal keys meet old ones and
+// each other.
+std::vector<std::string> SampleNames(int count, unsigned seed) {
+  static const char* const names[] = {"anna", "Anna", "Bob", "", "Zoe", "Clara", "bob", "Dan"};
+  std::mt19937 random(seed);
+  std::vector<std::string> picked;
+  for (int i = 0; i < count; ++i)
+    picked.push_back(names[random() % 8] + std::to_string(random() % 3));
+  return picked;
+}
+
+// The keys of the array in its order, and the key of the current record.
+std::pair<std::vector<std::int32_t>, std::int32_t> KeyOrder(TTable& table) {
+  std::vector<std::int32_t> keys;
+  for (int i = 0; i < table.RecordCount(); ++i) keys.push_back(ReadInt32(table.GetCellData(i, 0)));
+  return {keys, ReadInt32(table.GetCellData(table.RecNo(), 0))};
+}
+
+}  // namespace
+
+// A batch leaves the array as the same records appended one by one would, in every order, with
+// the last of them current; the file holds them in their order of arrival.
+TEST(TableBatchTest, CommittedBatchesGiveTheOrderOfSingleInserts) {
+  const std::vector<std::string> existing = SampleNames(40, 1);
+  const std::vector<std::string> added = SampleNames(60, 2);
+  TTempFolder folder;
+  ContactTable single(folder.File("single.dat"));
+  ContactTable batched(folder.File("batched.dat"));
+  for (const bool byName : {true, false}) {
+    SCOPED_TRACE(byName ? "name order" : "key order");
+    single.Open();
+    batched.Open();
+    single.table.EmptyFile();
+    batched.table.EmptyFile();
+    single.table.SetIndex(byName ? &single.byName : &single.byId);
+    batched.table.SetIndex(byName ? &batched.byName : &batched.byId);
+    for (const std::string& name : existing) {
+      single.Add(name);
+      batched.Add(name);
+    }
+    for (const std::string& name : added) single.Add(name);
+    batched.table.BeginBatch();
+    for (std::size_t i = 0; i < added.size(); ++i) {
+      batched.Add(added[i]);
+      if (i == 25) batched.table.CommitBatch();  // two chunks
+    }
+    EXPECT_EQ(batched.table.RecordCount(), 66);  // nothing shows before its commit
+    batched.table.CommitBatch();
+    batched.table.EndBatch();
+    EXPECT_EQ(KeyOrder(batched.table), KeyOrder(single.table));
+    single.table.CloseTable();
+    batched.table.CloseTable();
+    EXPECT_EQ(ReadBytes(folder.File("batched.dat")), ReadBytes(folder.File("single.dat")));
+  }
+}
+
+// While records wait for their commit nothing else may change the file, and ending the batch
+// without a commit drops them and hands their keys out again.
+TEST_F(TableTest, UncommittedBatchRecordsBlockOtherChangesAndEndingDropsThem) {
+  AddNames({"Anna"});
+  const std::vector<std::uint8_t> before = ReadBytes(folder.File("book.dat"));
+  table.BeginBatch();
+  AddNames({"Bob", "Clara"});
+  EXPECT_EQ(table.BatchCount(), 2);
+  EXPECT_EQ(ReadBytes(folder.File("book.dat")), before);
+  const char* const refusal = "Недопустимая операция при незаписанных записях пакета";
+  ExpectRefused([&] { table.Delete(); }, refusal);
+  ExpectRefused([&] { table.EmptyFile(); }, refusal);
+  table.Edit();
+  contacts.schema.name.SetAsString("Anya");
+  EXPECT_EQ(FailureOf([&] { table.Post(); }), refusal);
+  table.Cancel();
+  table.EndBatch();
+  EXPECT_EQ(table.BatchCount(), 0);
+  contacts.Add("Dan");
+  EXPECT_EQ(contacts.Names(), (std::vector<std::string>{"Anna", "Dan"}));
+  EXPECT_EQ(ReadInt32(table.GetCellData(1, 0)), 2);
 }

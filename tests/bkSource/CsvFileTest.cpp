@@ -82,6 +82,8 @@ TEST_F(CsvFileTest, EncodingsAndLineEnds) {
   for (const auto& [name, bytes, lines] : cases) {
     SCOPED_TRACE(name);
     EXPECT_EQ(Lines(bytes), lines);
+    // The quick count of a long import's progress agrees with the reader.
+    EXPECT_EQ(CountCsvLines((folder / "in.csv").string()), static_cast<int>(lines.size()));
   }
 }
 
@@ -117,6 +119,7 @@ TEST_F(CsvFileTest, ALineLongerThanTheLimitIsRefusedAndReadingGoesOn) {
 }
 
 TEST_F(CsvFileTest, AFileWithoutEndIsStreamedAndItsFirstLineRefused) {
+  EXPECT_EQ(CountCsvLines("/dev/zero"), std::nullopt);  // its lines are never counted
   TCsvReader reader("/dev/zero");
   TCsvLine line;
   const auto start = std::chrono::steady_clock::now();
@@ -130,6 +133,7 @@ TEST_F(CsvFileTest, ALineEndSplitAcrossReadsIsOneLineEnd) {
   for (const std::size_t length : {65535u, 65536u}) {
     SCOPED_TRACE(length);
     EXPECT_EQ(Lines(std::string(length, 'a') + "\r\nb").size(), 2u);
+    EXPECT_EQ(CountCsvLines((folder / "in.csv").string()), 2);
   }
 }
 

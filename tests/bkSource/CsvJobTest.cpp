@@ -4,10 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
+
 #include "LocalDb/UCodePage1251.h"
 #include "Platform/ProgramPaths.h"
 #include "bkSource/CsvFormat.h"
 #include "bkSource/EximRep.h"
+#include "bkSource/JobProgress.h"
 #include "bkSource/MessageBoxForm.h"
 #include "bkSource/TextIntface.h"
 #include "tests/QtTestApp.h"
@@ -320,6 +326,64 @@ TEST_F(CsvImportTest, LinesThatCannotBeReadAreOfferedAndTheRestOfAUtf8FileReadsA
   EXPECT_EQ(messages[1].Text, "Can't import data string:" + WrapToMessageBox("Nul" + replacement + "l;3"));
   EXPECT_EQ(messages[2].Text, "Can't import data string:" + WrapToMessageBox(std::string(256, 'x') + "..."));
   EXPECT_EQ(messages[3].Text, "New contacts are added: 2\r\nData strings missed in import file: 3");
+}
+
+// A long import shows its progress in the current language while events go on being handled,
+// with the busy pointer, and its Stop keeps every contact read before it. The dialog is made to
+// show at once; a timer, which fires only while the job lets events through, presses Stop once
+// a third of the file is read.
+TEST_F(CsvImportTest, ALongImportShowsItsProgressAndStopKeepsWhatWasRead) {
+  struct TShowAtOnce {
+    TShowAtOnce() { TJobProgress::SetShowAfter(0); }
+    ~TShowAtOnce() { TJobProgress::SetShowAfter(0.5); }
+  } showAtOnce;
+  constexpr int kLines = 60000;
+  std::vector<std::string> lines;
+  for (int n = 0; n < kLines; ++n) lines.push_back("Contact " + std::to_string(n) + ";1;2;3;;");
+  chosenFile = WriteCsv("long.csv", lines).string();
+
+  struct TSeen {
+    QString Title, Label, Button;
+    Qt::CursorShape Pointer = Qt::ArrowCursor;
+  };
+  std::optional<TSeen> seen;
+  QTimer watcher;
+  watcher.setInterval(0);
+  QObject::connect(&watcher, &QTimer::timeout, [&] {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      auto* dialog = qobject_cast<QProgressDialog*>(widget);
+      if (seen || dialog == nullptr || dialog->objectName() != "JobProgress" ||
+          !dialog->isVisible() || dialog->value() < kLines / 3) {
+        continue;
+      }
+      QPushButton* stop = dialog->findChild<QPushButton*>();
+      seen =
+          TSeen{dialog->windowTitle(), dialog->labelText(), stop->text(),
+                QApplication::overrideCursor() != nullptr ? QApplication::overrideCursor()->shape()
+                                                          : Qt::ArrowCursor};
+      stop->click();
+    }
+  });
+  watcher.start();
+  Run<TCsvImport>();
+  watcher.stop();
+
+  ASSERT_TRUE(seen.has_value()) << "no progress dialog while the import worked";
+  EXPECT_EQ(seen->Title, "Import of contacts");
+  EXPECT_TRUE(seen->Label.startsWith("Lines read: ")) << seen->Label.toStdString();
+  EXPECT_TRUE(seen->Label.endsWith(" of 60000")) << seen->Label.toStdString();
+  EXPECT_EQ(seen->Button, "Stop");
+  EXPECT_EQ(seen->Pointer, Qt::BusyCursor);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);  // the busy pointer goes with the job
+
+  const int added = static_cast<int>(Contacts().size());
+  EXPECT_GE(added, kLines / 3);
+  EXPECT_LT(added, kLines);
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages.back().Text,
+            "Data import has been interrupted by user!\r\nNew contacts are added: " +
+                std::to_string(added));
+  EXPECT_EQ(messages.back().Kind, 48);
 }
 
 TEST(AskSkipLineTest, ALongLineIsWrappedToTheMessageBoxWidth) {

@@ -8,6 +8,7 @@
 
 #include "LocalDb/UErrors.h"
 #include "Shared/Names.h"
+#include "bkSource/BulkTexts.h"
 #include "bkSource/TextIntface.h"
 
 namespace {
@@ -231,5 +232,21 @@ TEST_F(TextTest, ReminderEndsWithTheBareAgeInEveryLanguage) {
     EXPECT_TRUE(reminder.ends_with("\r\nAnna Petrenko\r\n41"));
     EXPECT_NE(reminder.find("  (" + texts.DayWords[1] + ")\r\n"), std::string::npos);
     EXPECT_EQ(reminder.find('%'), std::string::npos);
+  }
+}
+
+// The bulk jobs' table: every entry present in every language, and the progress texts take the
+// numbers their placeholders promise.
+TEST_F(TextTest, BulkTextsAreCompleteAndShowTheirNumbers) {
+  for (const TLanguage& language : Languages) {
+    SelectLanguage(language.Index);
+    const TBulkTexts& texts = CurrentOf(BulkTexts);
+    SCOPED_TRACE(language.Texts().LangCode);
+    for (const std::string* entry : {&texts.LinesOfTotal, &texts.LinesSoFar, &texts.WriteError, &texts.NotWritten})
+      EXPECT_FALSE(entry->empty());
+    const std::string ofTotal = LinesReadText(1234, 5678);
+    EXPECT_NE(ofTotal.find("1234"), std::string::npos) << ofTotal;
+    EXPECT_NE(ofTotal.find("5678"), std::string::npos) << ofTotal;
+    EXPECT_NE(LinesReadText(1234, std::nullopt).find("1234"), std::string::npos);
   }
 }

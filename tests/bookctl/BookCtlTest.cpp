@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
 #include <spawn.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <cstdlib>
@@ -13,6 +17,7 @@
 
 #include "LocalDb/UCodePage1251.h"
 #include "tests/TempFolder.h"
+#include "tests/WaitFor.h"
 
 extern char** environ;
 
@@ -62,7 +67,9 @@ protected:
     return Finish(Spawn(arguments, ""));
   }
 
-  TStarted Spawn(std::vector<std::string> arguments, const std::string& tag) {
+  // errDescriptor: where standard error goes instead of its file.
+  TStarted Spawn(std::vector<std::string> arguments, const std::string& tag,
+                 int errDescriptor = -1) {
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
@@ -70,7 +77,12 @@ protected:
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, started.Out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, started.Err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (errDescriptor >= 0) {
+      posix_spawn_file_actions_adddup2(&actions, errDescriptor, 2);
+    } else {
+      posix_spawn_file_actions_addopen(&actions, 2, started.Err.c_str(),
+                                       O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
     if (posix_spawn(&started.Child, argv[0], &actions, nullptr, argv.data(), environ) != 0) started.Child = 0;
     posix_spawn_file_actions_destroy(&actions);
     return started;
@@ -384,6 +396,23 @@ TEST_F(BookCtlTest, ACodePage1251BookStaysByteForByteWhatItWas) {
   EXPECT_FALSE(std::filesystem::exists(folder / "Hist"));
 }
 
+// An import whose file turns the book into a Unicode book half-way keeps the contacts read before
+// the turn in the old book (which the conversion copies) and goes on adding in chunks afterwards:
+// every contact is there once, and the count says so.
+TEST_F(BookCtlTest, AnImportThatNeedsUnicodeHalfWayKeepsAndCountsEveryContact) {
+  EXPECT_EQ(Run({"add", "Петро", "", "", "", "", ""}).Status, 0);
+  Write("mixed.csv", "\xEF\xBB\xBF" "Anna;;;;;\r\nŁukasz;;;;;\r\nBoris;;;;;\r\n");
+  const TRun run = Run({"import", (folder / "mixed.csv").string()});
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_EQ(run.Out, "New contacts are added: 3\n");
+  EXPECT_NE(run.Err.find("Unicode"), std::string::npos);
+  std::vector<std::string> lines;
+  std::istringstream listed(Run({"list"}).Out);
+  for (std::string line; std::getline(listed, line);) lines.push_back(line);
+  std::sort(lines.begin(), lines.end());
+  EXPECT_EQ(lines, (std::vector<std::string>{"Anna;;;;;", "Boris;;;;;", "Łukasz;;;;;", "Петро;;;;;"}));
+}
+
 TEST_F(BookCtlTest, ANameTheBookCannotStoreMatchesNoContact) {
   Run({"add", "?", "", "", "", "", "question mark"});
   Run({"add", "Anna", "", "", "", "", ""});
@@ -421,4 +450,61 @@ TEST_F(BookCtlTest, ACodePage1251ExportOfAUnicodeBookNamesWhatItCannotWrite) {
   EXPECT_NE(refused.Err.find("csv-utf8"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(folder / "out.csv"));
   EXPECT_EQ(Run({"export", "--format", "xml", (folder / "out.csv").string()}).Status, 2);
+}
+
+// On a terminal a long import shows the lines read so far on one line of standard error, and
+// takes it away before the summary. The file is a pipe that the test fills line by line, so the
+// import lasts as long as the test needs; a pipe's lines cannot be counted beforehand.
+TEST_F(BookCtlTest, ALongImportShowsItsProgressOnATerminal) {
+  const std::filesystem::path pipe = folder / "slow.csv";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  int terminal = -1;
+  int terminalSide = -1;
+  ASSERT_EQ(openpty(&terminal, &terminalSide, nullptr, nullptr, nullptr), 0);
+  std::vector<std::string> arguments = {BOOKCTL_PATH, "--data", (folder / "book.dat").string(),
+                                        "import", pipe.string()};
+  const TStarted started = Spawn(arguments, "", terminalSide);
+  close(terminalSide);
+  const int writer = open(pipe.c_str(), O_WRONLY);
+  ASSERT_GE(writer, 0);
+  std::string shown;
+  const auto readTerminal = [&] {
+    pollfd ready{terminal, POLLIN, 0};
+    char bytes[4096];
+    while (poll(&ready, 1, 0) > 0 && (ready.revents & POLLIN) != 0) {
+      const ssize_t count = read(terminal, bytes, sizeof(bytes));
+      if (count <= 0) break;
+      shown.append(bytes, static_cast<std::size_t>(count));
+    }
+  };
+  int written = 0;
+  const bool progressShown = WaitFor(
+      [&] {
+        const std::string line = "Contact " + std::to_string(++written) + ";;;;;\n";
+        EXPECT_EQ(write(writer, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+        readTerminal();
+        return shown.find("Lines read: ") != std::string::npos;
+      },
+      std::chrono::seconds(30));
+  close(writer);
+  const TRun run = Finish(started);
+  readTerminal();
+  close(terminal);
+  ASSERT_TRUE(progressShown) << shown;
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_EQ(run.Out, "New contacts are added: " + std::to_string(written) + "\n");
+  EXPECT_TRUE(shown.starts_with("\rLines read: ")) << shown;
+  EXPECT_TRUE(shown.ends_with("\r\x1b[K")) << shown;
+}
+
+// A full disk refuses the first chunk: the import says what was added and what was read but not
+// written, and fails.
+TEST_F(BookCtlTest, AnImportOnAFullDiskReportsWhatWasNotWritten) {
+  Write("three.csv", "Anna;;;;;\r\nBoris;;;;;\r\nClara;;;;;\r\n");
+  const TRun run = RunOnAFullDisk({"import", (folder / "three.csv").string()});
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Out, "New contacts are added: 0\nContacts read but not written: 3\n");
+  EXPECT_EQ(run.Err,
+            "bookctl: Error while writing the contacts into the book: Ошибка записи в файл\n");
+  EXPECT_EQ(Run({"list"}).Out, "");
 }

@@ -1,0 +1,42 @@
+#include "bkSource/ContactBatch.h"
+
+TContactBatch::TContactBatch(TBook& book, TChunkLimits limits) : book_(book), limits_(limits) {
+  book_.Table().BeginBatch();
+}
+
+TContactBatch::~TContactBatch() { book_.Table().EndBatch(); }
+
+int TContactBatch::Kept() const { return book_.Table().BatchCount(); }
+
+bool TContactBatch::Add(const TContactTexts& contact) {
+  if (!TBook::CheckContact(contact)) return false;
+  if (book_.NeedsUnicode(contact)) ConvertBook();
+  if (Kept() == 0) chunkStart_ = TClock::now();
+  book_.InsertContact(contact);
+  return true;
+}
+
+void TContactBatch::ConvertBook() {
+  // The conversion copies what the file holds and reopens the book, which ends a batch: what is
+  // kept goes to the old book first, and the batch starts again in the new one.
+  Commit();
+  book_.ConvertToUnicode();
+  book_.Table().BeginBatch();
+}
+
+void TContactBatch::CommitIfDue() {
+  if (Kept() == 0) return;
+  const std::chrono::duration<double> waited = TClock::now() - chunkStart_;
+  if (Kept() >= limits_.Records || waited.count() >= limits_.Seconds) Commit();
+}
+
+void TContactBatch::Commit() {
+  const int kept = Kept();
+  try {
+    book_.Table().CommitBatch();
+  } catch (...) {
+    lost_ += kept;
+    throw;
+  }
+  added_ += kept;
+}
