@@ -10,6 +10,7 @@
 #include "Tools/LocalDbInOut/Print.h"
 #include "Tools/Service/StringUtils.h"
 #include "bkSource/BulkTexts.h"
+#include "bkSource/ContactFile.h"
 #include "bkSource/CsvFormat.h"
 #include "bkSource/JobProgress.h"
 #include "bkSource/MessageBoxForm.h"
@@ -169,9 +170,11 @@ void TCsvExport::WriteContact(const TContactTexts& contact) { file_->WriteContac
 void TCsvImport::Execute() {
   const TTextRecord& texts = CurrentTexts();
   TFileRequest request;
+  const TVCardTexts& vCardTexts = CurrentOf(VCardTexts);
   request.Title = texts.ImportCaption;
-  request.Filter = texts.ExportFilter;
-  request.DefaultExt = DefaultExtension(texts.ExportFilter);
+  request.Filter =
+      JoinedFilters({vCardTexts.AllSupportedFilter, vCardTexts.CsvFilter, vCardTexts.VCardFilter});
+  request.DefaultExt = "csv";
   request.Folder = JobFolder("Import");
   const std::optional<std::string> chosen = JobDialogs().ChooseFile(request);
   // A name that is not there ends the job quietly; anything else that is there, a folder too,
@@ -181,10 +184,10 @@ void TCsvImport::Execute() {
 
   TCsvImportCounts counts;
   try {
-    TCsvReader reader(*chosen);
+    const std::unique_ptr<TContactSource> source = OpenContactFile(*chosen);
     const std::string path = *chosen;
     TJobProgress progress(texts.ImportCaption, [path] { return CountCsvLines(path); });
-    counts = ImportCsvLines(reader, book_,
+    counts = ImportContacts(*source, book_,
                             {[](const TCsvLine& line) { return AskSkipLine(line.Text); },
                              [&](int line) { return progress.Step(line); }});
   } catch (const std::exception&) {

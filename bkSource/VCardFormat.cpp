@@ -81,6 +81,22 @@ TVCardName VCardSplitName(const std::string& name) {
   return {words.back(), words.front(), Joined(words, 1, words.size() - 1)};
 }
 
+std::string VCardJoinName(const TVCardName& name) {
+  const std::vector<std::string> additional = Words(name.Additional);
+  const bool patronymic =
+      !name.Family.empty() && !additional.empty() && LooksLikePatronymic(additional.back());
+  const std::vector<std::string> order =
+      patronymic ? std::vector{name.Family, name.Given, name.Additional}
+                 : std::vector{name.Given, name.Additional, name.Family};
+  std::string joined;
+  for (const std::string& part : order) {
+    const std::vector<std::string> words = Words(part);
+    const std::string trimmed = Joined(words, 0, words.size());
+    if (!trimmed.empty()) joined += (joined.empty() ? "" : " ") + trimmed;
+  }
+  return joined;
+}
+
 std::string VCardEscape(std::string_view text) {
   std::string escaped;
   escaped.reserve(text.size());

@@ -33,6 +33,9 @@ struct TVCardName {
   std::string Additional;
 };
 TVCardName VCardSplitName(const std::string& name);
+// The name the parts stand for, as VCardSplitName would split it again: "Family Given
+// Additional" where the additional name looks like a patronymic, else "Given Additional Family".
+std::string VCardJoinName(const TVCardName& name);
 
 // The text value with "\", ",", ";" escaped and every line break (CR LF, LF, CR) written "\n".
 std::string VCardEscape(std::string_view text);

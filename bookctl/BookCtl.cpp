@@ -12,6 +12,7 @@
 #include "Shared/Names.h"
 #include "bkSource/BookData.h"
 #include "bkSource/BulkTexts.h"
+#include "bkSource/ContactFile.h"
 #include "bkSource/CsvFormat.h"
 #include "bkSource/CsvImport.h"
 #include "bkSource/CsvWriter.h"
@@ -55,8 +56,10 @@ const char* const UsageText =
     "                (vcard3); the file is written beside FILE and renamed over it, so a\n"
     "                failure leaves FILE as it was; a book holding letters code page 1251\n"
     "                lacks fails as csv, naming the contacts\n"
-    "  import FILE   adds the contacts of a CSV file (code page 1251 or UTF-8); lines that are\n"
-    "                refused (a birthday that is not a date, a NUL byte, bytes that are not\n"
+    "  import FILE   adds the contacts of a CSV file (code page 1251 or UTF-8) or of a vCard\n"
+    "                file (2.1, 3.0 or 4.0), told apart by what the file holds; lines or cards\n"
+    "                that are refused (a birthday that is not a date, a NUL byte, bytes that are "
+    "not\n"
     "                UTF-8 in a UTF-8 file, more than 1 MiB) are reported on standard error;\n"
     "                contacts reach the book in chunks of up to 50,000, each written whole,\n"
     "                and the lines read are shown on standard error when it is a terminal\n"
@@ -297,7 +300,7 @@ private:
   // counts go to standard output also when the import fails half-way: what they count as added
   // is in the book.
   void Import(const TArguments& arguments) {
-    TCsvReader reader(arguments[0]);
+    const std::unique_ptr<TContactSource> source = OpenContactFile(arguments[0]);
     book_.Open(true);
     TTerminalProgress progress(err_, errIsTerminal_, arguments[0]);
     const TCsvImportSteps steps = {
@@ -311,7 +314,7 @@ private:
           progress.Show(line);
           return true;
         }};
-    const TCsvImportCounts counts = ImportCsvLines(reader, book_, steps);
+    const TCsvImportCounts counts = ImportContacts(*source, book_, steps);
     progress.Clear();
     TellOfUnicode();
     out_ << CurrentTexts().ImportAdded << counts.Added << '\n';

@@ -173,6 +173,29 @@ TEST_F(CsvExportTest, TheGridKeepsItsContactAfterTheJob) {
   EXPECT_EQ(book->CurrentContact().Name, "Bea");
 }
 
+TEST_F(CsvImportTest, TheDialogOffersEveryKindAndAVCardFileIsReadByItsContent) {
+  AddContacts({{"Adam", "", "", "5-55", "01.02.1990", ""}});
+  chosenFile = (folder / "cards.vcf").string();
+  chosenFilter = 2;
+  Run<TCsvExport>();
+  book->Table().EmptyFile();
+
+  const std::vector<std::string> allSupported = {"Все поддерживаемые", "Усі підтримувані",
+                                                 "All supported"};
+  for (int language = 0; language < 3; ++language) {
+    SelectLanguage(language);
+    requests.clear();
+    Run<TCsvImport>();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].Filter,
+              allSupported[static_cast<std::size_t>(language)] +
+                  " (*.csv *.vcf)|*.csv *.vcf|CSV (*.csv)|*.csv|vCard (*.vcf)|*.vcf");
+  }
+  SelectLanguage(2);
+  EXPECT_EQ(Contacts(), std::vector<TContactTexts>(3, {"Adam", "", "", "5-55", "01.02.1990", ""}));
+  EXPECT_EQ(messages.back().Text, "New contacts are added: 1");
+}
+
 TEST_F(CsvImportTest, AnExportedBookComesBackWhole) {
   AddContacts(kAwkward);
   AddContacts({{"Phones", "+380 44 123-45-67", "2345678", "+380501112233", "", "x ~ y"}});

@@ -221,6 +221,13 @@ TEST_F(BookCtlTest, ExportsVCardsOfTheFormatAskedOrOfTheExtension) {
         << bytes;
   }
   EXPECT_EQ(Run({"export", "--format", "vcard2", vcf}).Status, 2);
+
+  // A card file comes back in, whatever its name.
+  std::filesystem::rename(vcf, folder / "cards.txt");
+  std::filesystem::remove(folder / "book.dat");
+  const TRun imported = Run({"import", (folder / "cards.txt").string()});
+  EXPECT_EQ(imported.Out, "New contacts are added: 1\n");
+  EXPECT_EQ(Run({"list"}).Out, "Анна Коваль;044 123-45-67;;;05.03.1980;\n");
 }
 
 TEST_F(BookCtlTest, NotesWithAnyLineBreakStayOneContactInListExportAndImport) {
