@@ -190,6 +190,9 @@ void TCsvImport::Execute() {
     counts = ImportContacts(*source, book_,
                             {[](const TCsvLine& line) { return AskSkipLine(line.Text); },
                              [&](int line) { return progress.Step(line); }});
+  } catch (const ENotContactsFile& refused) {
+    ShowFileError(refused.what(), texts.ImportCaption, *chosen);
+    return;
   } catch (const std::exception&) {
     ShowFileError(texts.ImportError, texts.ImportCaption, *chosen);
     return;

@@ -328,6 +328,21 @@ TEST_F(CsvImportTest, AFileThatCannotBeReadIsReportedInsteadOfTheSummary) {
                                                    "Import of contacts", 48, "OK", "Close error message window", "", ""}}));
 }
 
+TEST_F(CsvImportTest, AFileOfAnotherKindIsRefusedWithNothingImported) {
+  AddContacts({{"Kept", "", "", "", "", ""}});
+  chosenFile =
+      WriteFile("statement.csv", "Date,Description,Amount\r\n2026-12-01,Coffee,-3.50\r\n").string();
+  Run<TCsvImport>();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(
+      messages[0].Text,
+      "The file is neither a vCard file nor a table of contacts in a known CSV format. Nothing "
+      "was imported.\r\n" +
+          *chosenFile);
+  EXPECT_EQ(messages[0].Kind, 48);
+  EXPECT_EQ(Contacts(), (std::vector<TContactTexts>{{"Kept", "", "", "", "", ""}}));
+}
+
 TEST_F(CsvImportTest, AFolderIsReportedAsAFileThatCannotBeRead) {
   chosenFile = folder.string();
   Run<TCsvImport>();

@@ -1,5 +1,7 @@
-// Reading vCard files as phones, webmail and mail clients write them (fixtures in vcard/), the
-// file's kind told by its content, and round trips book → vCard → book in both versions.
+// Reading the contact files of other programs: vCard files as phones, webmail and mail clients
+// write them (fixtures in vcard/), their CSV files (fixtures in foreign/), the file's kind told by
+// its content, a file of another kind refused, and round trips book → vCard → book in both
+// versions.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +10,7 @@
 #include <map>
 
 #include "bkSource/ContactFile.h"
+#include "bkSource/TextIntface.h"
 #include "bkSource/VCardReader.h"
 #include "bkSource/VCardWriter.h"
 #include "tests/bkSource/BookFixture.h"
@@ -15,6 +18,7 @@
 namespace {
 
 const std::string kFixtures = VCARD_FIXTURES;
+const std::string kForeign = VCARD_FIXTURES "../foreign/";
 
 std::string Shown(const TContactTexts& c) {
   return c.Name + "|" + c.House + "|" + c.Work + "|" + c.Mobile + "|" + c.Birth + "|" + c.Note;
@@ -74,6 +78,52 @@ TEST_F(VCardReadTest, CardsOfPhonesAndWebmailBecomeContacts) {
     EXPECT_EQ(counts.Missed, 0);
     EXPECT_EQ(Contacts(), c.Contacts);
   }
+}
+
+TEST_F(VCardReadTest, OtherProgramsCsvFilesBecomeContacts) {
+  const std::string olena =
+      "Олена Коваль|044 123-45-67|044 222-33-44|+38 067 123-45-67|05.04.1980|Note";
+  struct TCase {
+    std::string File;
+    std::vector<std::string> Contacts;  // in the name order: Cyrillic first
+  };
+  const std::vector<TCase> cases = {
+      // Typed phones, a cell of two values, a quoted note over two lines, a year-less birthday
+      // (not kept yet).
+      {"webmail-older.csv",
+       {"Олена Коваль||044 222-33-44|+38 067 123-45-67|05.04.1980|Two\r\nlines, with a comma",
+        "John Smith|555-01-03||||"}},
+      // With a byte order mark and LF ends; the name from its parts, a patronymic in the middle.
+      {"webmail-newer.csv",
+       {"Коваль Олена Петрівна|044 123-45-67||+38 067 123-45-67|05.04.1980|",
+        "Ada Lovelace||+44 207 946-09-58|||Said \"hello\""}},
+      // Every value quoted; "0/0/00" is no birthday.
+      {"suite.csv", {olena, "John Smith|555-01-03||||"}},
+      {"mail-client.csv", {olena}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.File);
+    book->Table().EmptyFile();
+    const TCsvImportCounts counts = Import(kForeign + c.File);
+    EXPECT_EQ(counts.Added, static_cast<int>(c.Contacts.size()));
+    EXPECT_EQ(counts.Missed, 0);
+    EXPECT_EQ(Contacts(), c.Contacts);
+  }
+}
+
+TEST_F(VCardReadTest, AFileOfAnotherKindIsRefusedWholeInTheCurrentLanguage) {
+  book->InsertContact({"Kept", "", "", "", "", ""});
+  SelectLanguage(1);
+  try {
+    Import(kForeign + "bank-statement.csv");
+    ADD_FAILURE() << "imported";
+  } catch (const ENotContactsFile& refused) {
+    EXPECT_EQ(std::string(refused.what()),
+              "Файл не є ні файлом vCard, ні таблицею абонентів у відомому форматі CSV. Нічого не "
+              "імпортовано.");
+  }
+  SelectLanguage(2);
+  EXPECT_EQ(Contacts(), std::vector<std::string>{"Kept|||||"});
 }
 
 TEST_F(VCardReadTest, ACardTheFileEndsInsideIsRefusedAndTheRestKept) {

@@ -228,6 +228,15 @@ TEST_F(BookCtlTest, ExportsVCardsOfTheFormatAskedOrOfTheExtension) {
   const TRun imported = Run({"import", (folder / "cards.txt").string()});
   EXPECT_EQ(imported.Out, "New contacts are added: 1\n");
   EXPECT_EQ(Run({"list"}).Out, "Анна Коваль;044 123-45-67;;;05.03.1980;\n");
+
+  // A file of another kind adds nothing, and says so in the language asked for.
+  const std::string bytes = FileText(folder / "book.dat");
+  std::ofstream(folder / "statement.csv", std::ios::binary)
+      << "Date,Description,Amount\r\n1,2,3\r\n";
+  const TRun refused = Run({"--lang", "rus", "import", (folder / "statement.csv").string()});
+  EXPECT_EQ(refused.Status, 1);
+  EXPECT_NE(refused.Err.find("Ничего не импортировано."), std::string::npos) << refused.Err;
+  EXPECT_EQ(FileText(folder / "book.dat"), bytes);
 }
 
 TEST_F(BookCtlTest, NotesWithAnyLineBreakStayOneContactInListExportAndImport) {
