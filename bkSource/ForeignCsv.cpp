@@ -4,6 +4,7 @@
 #include <map>
 
 #include "LocalDb/UDateTime.h"
+#include "bkSource/ImportedPhones.h"
 #include "bkSource/TextIntface.h"
 #include "bkSource/VCardFormat.h"
 
@@ -39,20 +40,9 @@ const std::map<std::string, TRole>& RolesOfHeaders() {
   return roles;
 }
 
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
-std::string Trimmed(const std::string& text) {
-  const std::size_t start = text.find_first_not_of(" \t");
-  if (start == std::string::npos) return {};
-  return text.substr(start, text.find_last_not_of(" \t") - start + 1);
-}
-
 // The first of the values a cell holds as "a ::: b".
 std::string FirstValue(const std::string& cell) {
-  return Trimmed(cell.substr(0, cell.find(":::")));
+  return TrimmedBlanks(cell.substr(0, cell.find(":::")));
 }
 
 // "Phone 3 - Value" gives 3 and "value"; nothing for other names.
@@ -70,7 +60,7 @@ bool ParsePhoneColumn(const std::string& name, int& number, std::string& part) {
 }
 
 std::optional<int> Number(const std::string& text) {
-  const std::string trimmed = Trimmed(text);
+  const std::string trimmed = TrimmedBlanks(text);
   if (trimmed.empty() || trimmed.size() > 4) return std::nullopt;
   for (const char c : trimmed) {
     if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
@@ -114,15 +104,6 @@ std::string WithCrLf(const std::string& text) {
   return result;
 }
 
-std::string PhoneSlotOfLabel(const std::string& label) {
-  const std::string lower = Lower(label);
-  if (lower.find("mobile") != std::string::npos || lower.find("cell") != std::string::npos)
-    return "mobile";
-  if (lower.find("work") != std::string::npos) return "work";
-  if (lower.find("home") != std::string::npos) return "home";
-  return "";
-}
-
 }  // namespace
 
 struct TForeignColumns {
@@ -157,7 +138,7 @@ std::shared_ptr<const TForeignColumns> ForeignCsvColumns(const std::string& head
   auto columns = std::make_shared<TForeignColumns>();
   const std::vector<std::string> names = SplitCommaRecord(header);
   for (std::size_t i = 0; i < names.size(); ++i) {
-    const std::string name = Lower(Trimmed(names[i]));
+    const std::string name = AsciiLower(TrimmedBlanks(names[i]));
     const auto role = RolesOfHeaders().find(name);
     if (role != RolesOfHeaders().end()) columns->Roles.emplace(role->second, i);
     int number = 0;
@@ -184,35 +165,16 @@ TContactTexts ForeignCsvContact(const TForeignColumns& columns,
     return found == columns.Roles.end() ? std::string() : cell(found->second);
   };
   TContactTexts contact;
-  contact.Name = Trimmed(of(TRole::FullName));
+  contact.Name = TrimmedBlanks(of(TRole::FullName));
   if (contact.Name.empty())
     contact.Name = VCardJoinName({of(TRole::Family), of(TRole::Given), of(TRole::Middle)});
   contact.House = FirstValue(of(TRole::Home));
   contact.Work = FirstValue(of(TRole::Work));
   contact.Mobile = FirstValue(of(TRole::Mobile));
-  std::vector<std::string> unlabelled;
-  for (const auto& [number, phone] : columns.Phones) {
-    const std::string value = FirstValue(cell(phone.Value));
-    if (value.empty()) continue;
-    const std::string slot = PhoneSlotOfLabel(cell(phone.Label));
-    std::string* const target = slot == "home"     ? &contact.House
-                                : slot == "work"   ? &contact.Work
-                                : slot == "mobile" ? &contact.Mobile
-                                                   : nullptr;
-    if (target != nullptr && target->empty()) {
-      *target = value;
-    } else if (target == nullptr) {
-      unlabelled.push_back(value);
-    }
-  }
-  for (const std::string& number : unlabelled) {
-    for (std::string* slot : {&contact.Mobile, &contact.House, &contact.Work}) {
-      if (slot->empty()) {
-        *slot = number;
-        break;
-      }
-    }
-  }
+  TImportedPhones phones(contact);
+  for (const auto& [number, phone] : columns.Phones)
+    phones.Add(cell(phone.Label), FirstValue(cell(phone.Value)));
+  phones.Finish();
   contact.Birth = BirthdayText(of(TRole::Birthday));
   const auto year = Number(of(TRole::BirthYear));
   const auto month = Number(of(TRole::BirthMonth));
@@ -233,7 +195,7 @@ public:
   bool Next(TImportItem& item) override {
     TCsvLine line;
     while (reader_->Next(line)) {
-      if (Trimmed(line.Text).empty()) continue;
+      if (TrimmedBlanks(line.Text).empty()) continue;
       item.Line = line;
       // A quoted value may hold line breaks: the record goes on while a quote is open.
       while (OpenQuotes(item.Line.Text) && reader_->Next(line)) {

@@ -1,11 +1,10 @@
 #include "bkSource/VCardReader.h"
 
-#include <algorithm>
-#include <array>
 #include <cctype>
 
 #include "LocalDb/UCodePage1251.h"
 #include "LocalDb/UDateTime.h"
+#include "bkSource/ImportedPhones.h"
 #include "bkSource/TextIntface.h"
 #include "bkSource/VCardFormat.h"
 
@@ -13,22 +12,6 @@ namespace {
 
 // A card holding more than this (a huge photo, or a file without END:VCARD) is refused.
 constexpr std::size_t kMaxCardBytes = std::size_t{16} << 20;
-
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
-std::string Trimmed(const std::string& text) {
-  const std::size_t start = text.find_first_not_of(" \t");
-  if (start == std::string::npos) return {};
-  return text.substr(start, text.find_last_not_of(" \t") - start + 1);
-}
 
 // The pieces of the text between the separators that lie outside double quotes.
 std::vector<std::string> SplitOutsideQuotes(const std::string& text, char separator) {
@@ -46,7 +29,7 @@ std::vector<std::string> SplitOutsideQuotes(const std::string& text, char separa
 }
 
 bool IsQuotedPrintable(const std::string& nameAndParameters) {
-  return Upper(nameAndParameters).find("QUOTED-PRINTABLE") != std::string::npos;
+  return AsciiUpper(nameAndParameters).find("QUOTED-PRINTABLE") != std::string::npos;
 }
 
 std::string DecodeQuotedPrintable(const std::string& value) {
@@ -79,7 +62,7 @@ std::string Latin1ToUtf8(const std::string& bytes) {
 }
 
 std::string InCharset(const std::string& bytes, const std::string& charset) {
-  const std::string name = Upper(charset);
+  const std::string name = AsciiUpper(charset);
   if (name == "ISO-8859-1" || name == "LATIN1") return Latin1ToUtf8(bytes);
   if (name == "WINDOWS-1251" || name == "CP1251") return Cp1251ToUtf8(bytes);
   return IsValidUtf8(bytes) ? bytes : Cp1251ToUtf8(bytes);
@@ -100,24 +83,25 @@ TVCardProperty ParseContentLine(const std::string& line) {
   const std::string head = line.substr(0, colon);
   property.Value = colon == std::string::npos ? std::string() : line.substr(colon + 1);
   const std::vector<std::string> pieces = SplitOutsideQuotes(head, ';');
-  std::string name = Trimmed(pieces[0]);
+  std::string name = TrimmedBlanks(pieces[0]);
   const std::size_t dot = name.find('.');
   if (dot != std::string::npos) {
     property.Group = name.substr(0, dot);
     name = name.substr(dot + 1);
   }
-  property.Name = Upper(name);
+  property.Name = AsciiUpper(name);
   for (std::size_t i = 1; i < pieces.size(); ++i) {
     const std::size_t equals = pieces[i].find('=');
-    std::string key =
-        equals == std::string::npos ? "TYPE" : Upper(Trimmed(pieces[i].substr(0, equals)));
-    std::string value =
-        equals == std::string::npos ? Trimmed(pieces[i]) : Trimmed(pieces[i].substr(equals + 1));
+    std::string key = equals == std::string::npos
+                          ? "TYPE"
+                          : AsciiUpper(TrimmedBlanks(pieces[i].substr(0, equals)));
+    std::string value = equals == std::string::npos ? TrimmedBlanks(pieces[i])
+                                                    : TrimmedBlanks(pieces[i].substr(equals + 1));
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
       value = value.substr(1, value.size() - 2);
     // Version 2.1 writes the encoding and charset bare too.
     if (equals == std::string::npos &&
-        (Upper(value) == "QUOTED-PRINTABLE" || Upper(value) == "BASE64"))
+        (AsciiUpper(value) == "QUOTED-PRINTABLE" || AsciiUpper(value) == "BASE64"))
       key = "ENCODING";
     property.Parameters.emplace(key, value);
   }
@@ -145,23 +129,9 @@ std::vector<std::string> Components(const std::string& value) {
   return components;
 }
 
-// The slot a telephone's types send it to: "home", "work", "mobile", or "" for none.
-std::string PhoneSlot(const std::vector<std::string>& types) {
-  const auto has = [&](std::initializer_list<const char*> names) {
-    return std::any_of(types.begin(), types.end(), [&](const std::string& type) {
-      return std::any_of(names.begin(), names.end(),
-                         [&](const char* name) { return type.find(name) != std::string::npos; });
-    });
-  };
-  if (has({"cell", "mobile", "iphone"})) return "mobile";
-  if (has({"work"})) return "work";
-  if (has({"home"})) return "home";
-  return "";
-}
-
 std::string PhoneNumber(const TVCardProperty& property) {
-  std::string number = Trimmed(property.Value);
-  if (Lower(number.substr(0, 4)) == "tel:") {
+  std::string number = TrimmedBlanks(property.Value);
+  if (AsciiLower(number.substr(0, 4)) == "tel:") {
     number = number.substr(4);
     number = number.substr(0, number.find(';'));  // ";ext=..." and the like
   }
@@ -170,7 +140,7 @@ std::string PhoneNumber(const TVCardProperty& property) {
 
 // The birthday in the current language's form; empty when the card's has no year or is no date.
 std::string Birthday(const TVCardProperty& property) {
-  std::string value = Trimmed(property.Value);
+  std::string value = TrimmedBlanks(property.Value);
   value = value.substr(0, value.find('T'));
   if (value.starts_with("--")) return {};  // no year: not kept yet
   std::string digits;
@@ -190,8 +160,8 @@ std::string Birthday(const TVCardProperty& property) {
 std::string LabelOfGroup(const TVCardCard& card, const std::string& group) {
   if (group.empty()) return {};
   for (const TVCardProperty& property : card.Properties) {
-    if (property.Name == "X-ABLABEL" && Upper(property.Group) == Upper(group))
-      return Lower(property.Value);
+    if (property.Name == "X-ABLABEL" && AsciiUpper(property.Group) == AsciiUpper(group))
+      return AsciiLower(property.Value);
   }
   return {};
 }
@@ -203,7 +173,7 @@ std::vector<std::string> TVCardProperty::Values(const std::string& parameter) co
   const auto [from, to] = Parameters.equal_range(parameter);
   for (auto it = from; it != to; ++it) {
     for (const std::string& value : SplitOutsideQuotes(it->second, ','))
-      values.push_back(Lower(Trimmed(value)));
+      values.push_back(AsciiLower(TrimmedBlanks(value)));
   }
   return values;
 }
@@ -224,28 +194,18 @@ std::string VCardUnescape(const std::string& value) {
 TContactTexts VCardToContact(const TVCardCard& card) {
   TContactTexts contact;
   std::string structuredName;
-  std::vector<std::string> untyped;
+  TImportedPhones phones(contact);
   for (const TVCardProperty& property : card.Properties) {
     if (property.Name == "FN" && contact.Name.empty()) {
-      contact.Name = Trimmed(VCardUnescape(property.Value));
+      contact.Name = TrimmedBlanks(VCardUnescape(property.Value));
     } else if (property.Name == "N" && structuredName.empty()) {
       const std::vector<std::string> parts = Components(property.Value);
       const auto part = [&](std::size_t i) { return i < parts.size() ? parts[i] : std::string(); };
       structuredName = VCardJoinName({part(0), part(1), part(2)});
     } else if (property.Name == "TEL") {
-      std::vector<std::string> types = property.Values("TYPE");
-      types.push_back(LabelOfGroup(card, property.Group));
-      const std::string slot = PhoneSlot(types);
-      std::string* const target = slot == "home"     ? &contact.House
-                                  : slot == "work"   ? &contact.Work
-                                  : slot == "mobile" ? &contact.Mobile
-                                                     : nullptr;
-      const std::string number = PhoneNumber(property);
-      if (target == nullptr) {
-        untyped.push_back(number);
-      } else if (target->empty()) {
-        *target = number;
-      }
+      std::string types;
+      for (const std::string& type : property.Values("TYPE")) types += type + ",";
+      phones.Add(types + LabelOfGroup(card, property.Group), PhoneNumber(property));
     } else if (property.Name == "BDAY" && contact.Birth.empty()) {
       contact.Birth = Birthday(property);
     } else if (property.Name == "NOTE") {
@@ -253,14 +213,7 @@ TContactTexts VCardToContact(const TVCardCard& card) {
     }
   }
   if (contact.Name.empty()) contact.Name = structuredName;
-  for (const std::string& number : untyped) {
-    for (std::string* slot : {&contact.Mobile, &contact.House, &contact.Work}) {
-      if (slot->empty()) {
-        *slot = number;
-        break;
-      }
-    }
-  }
+  phones.Finish();
   return contact;
 }
 
@@ -293,14 +246,14 @@ bool TVCardSource::NextCard(TVCardCard& card, TCsvLine& begin) {
   TCsvLine line;
   do {
     if (!NextContentLine(line)) return false;
-  } while (!(line.Readable && Upper(Trimmed(line.Text)) == "BEGIN:VCARD"));
+  } while (!(line.Readable && AsciiUpper(TrimmedBlanks(line.Text)) == "BEGIN:VCARD"));
   begin = line;
   std::size_t bytes = 0;
   int depth = 1;  // an AGENT may hold a card of its own
   while (NextContentLine(line)) {
     bytes += line.Text.size();
     begin.Readable = begin.Readable && line.Readable && bytes <= kMaxCardBytes;
-    const std::string upper = Upper(Trimmed(line.Text));
+    const std::string upper = AsciiUpper(TrimmedBlanks(line.Text));
     if (upper == "BEGIN:VCARD") ++depth;
     if (upper == "END:VCARD" && --depth == 0) return true;
     if (line.Readable && depth == 1 && bytes <= kMaxCardBytes)
@@ -323,9 +276,9 @@ bool StartsAsVCard(TCsvReader& reader) {
   bool vCard = false;
   for (TCsvLine line; reader.Next(line);) {
     looked.push_back(line);
-    const std::string text = Trimmed(line.Text);
+    const std::string text = TrimmedBlanks(line.Text);
     if (!text.empty()) {
-      vCard = Upper(text) == "BEGIN:VCARD";
+      vCard = AsciiUpper(text) == "BEGIN:VCARD";
       break;
     }
   }
