@@ -198,10 +198,20 @@ public:
       if (TrimmedBlanks(line.Text).empty()) continue;
       item.Line = line;
       // A quoted value may hold line breaks: the record goes on while a quote is open.
-      while (OpenQuotes(item.Line.Text) && reader_->Next(line)) {
+      // A quote never closed would take the rest of the file: past the longest line a reader
+      // takes, the record is refused.
+      bool open = OddQuotes(line.Text);
+      while (open && item.Line.Text.size() <= TCsvReader::MaxLineBytes && reader_->Next(line)) {
         item.Line.Text += "\n" + line.Text;
         item.Line.Readable = item.Line.Readable && line.Readable;
-        if (item.Line.Text.size() > TCsvReader::MaxLineBytes) item.Line.Readable = false;
+        open = open != OddQuotes(line.Text);
+      }
+      if (item.Line.Text.size() > TCsvReader::MaxLineBytes) {
+        item.Line.Readable = false;
+        std::size_t shown = 256;  // cut between two characters
+        while ((static_cast<unsigned char>(item.Line.Text[shown]) & 0xC0) == 0x80) --shown;
+        item.Line.Text.resize(shown);
+        item.Line.Text += "...";
       }
       if (item.Line.Readable)
         item.Contact = ForeignCsvContact(*columns_, SplitCommaRecord(item.Line.Text));
@@ -211,7 +221,7 @@ public:
   }
 
 private:
-  static bool OpenQuotes(const std::string& text) {
+  static bool OddQuotes(const std::string& text) {
     std::size_t quotes = 0;
     for (const char c : text) quotes += c == '"' ? 1 : 0;
     return quotes % 2 == 1;

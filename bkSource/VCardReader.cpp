@@ -234,9 +234,13 @@ bool TVCardSource::NextContentLine(TCsvLine& line) {
       return true;
     }
     if (softBreak) line.Text.pop_back();
-    line.Text += folded ? next.Text.substr(1) : next.Text;
     line.Readable = line.Readable && next.Readable;
-    if (line.Text.size() > kMaxCardBytes) line.Readable = false;
+    // Past the limit the rest is passed over, so that memory stays bounded.
+    if (line.Text.size() > kMaxCardBytes) {
+      line.Readable = false;
+      continue;
+    }
+    line.Text += folded ? next.Text.substr(1) : next.Text;
   }
   return true;
 }
