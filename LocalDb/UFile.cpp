@@ -50,15 +50,21 @@ void TFile::CreateFile(bool overwrite) { CreateWithContent(overwrite, {}); }
 
 void TFile::CreateWithContent(bool overwrite, const std::vector<std::uint8_t>& content) {
   CheckClosed();
+  if (readOnly_) throw EGeneral("Невозможно создать файл");
   if (!overwrite && fileSystem_.FileExists(fileName_)) throw EGeneral("Файл существует");
   handle_ = fileSystem_.CreateExclusive(fileName_, overwrite, content);
   if (!handle_) throw EGeneral("Невозможно создать файл");
 }
 
+void TFile::SetReadOnly(bool readOnly) {
+  CheckClosed();
+  readOnly_ = readOnly;
+}
+
 void TFile::Open(bool createIfMissing) {
   CheckClosed();
   if (!fileSystem_.FileExists(fileName_)) {
-    if (!createIfMissing) throw EGeneral("Файл не найден");
+    if (!createIfMissing || readOnly_) throw EGeneral("Файл не найден");
     try {
       CreateFile(false);
       return;
@@ -67,7 +73,7 @@ void TFile::Open(bool createIfMissing) {
       if (!fileSystem_.FileExists(fileName_)) throw;
     }
   }
-  handle_ = fileSystem_.OpenExclusive(fileName_);
+  handle_ = readOnly_ ? fileSystem_.OpenShared(fileName_) : fileSystem_.OpenExclusive(fileName_);
   if (!handle_) throw EGeneral("Ошибка открытия файла");
 }
 

@@ -21,6 +21,10 @@ public:
   const std::string& FileName() const { return fileName_; }
   void SetFileName(const std::string& name);
   bool IsOpen() const { return handle_ != nullptr; }
+  // A read-only file is opened for reading beside other readers (TFileSystem::OpenShared), never
+  // created, and refuses every write. Set while the file is closed.
+  bool ReadOnly() const { return readOnly_; }
+  void SetReadOnly(bool readOnly);
 
   // Origin 0 from the start, 1 from the current offset, 2 from the end; returns the new offset.
   std::int64_t Seek(std::int64_t offset, int origin);
@@ -49,4 +53,5 @@ private:
   TFileSystem& fileSystem_;
   std::string fileName_;
   std::unique_ptr<TFileHandle> handle_;
+  bool readOnly_ = false;
 };

@@ -37,6 +37,10 @@ public:
   // Opens an existing file for reading and writing, exclusively. Null when the file is missing,
   // cannot be opened, or is open elsewhere.
   virtual std::unique_ptr<TFileHandle> OpenExclusive(const std::string& path) = 0;
+  // Opens an existing file for reading only, beside other readers: a dated copy is read so while
+  // the live book stays held. Null when the file is missing, cannot be opened, or is held
+  // exclusively elsewhere. Writes through the handle fail.
+  virtual std::unique_ptr<TFileHandle> OpenShared(const std::string& path) = 0;
   // Creates the file holding `content`, on the disk, and opens it exclusively. Without overwrite
   // the file appears under its name only whole and already locked, and only where no file
   // exists: no other process can ever see it empty or half written, and of two processes that
@@ -54,6 +58,11 @@ public:
   // CreateExclusive, the copy appears under its name only whole and on the disk, and a file of
   // that name is never touched. False on any failure; no copy is left then.
   virtual bool CopyNew(const std::string& source, const std::string& target) = 0;
+  // Removes the file. False when it is still there afterwards.
+  virtual bool RemoveFile(const std::string& path) = 0;
+  // The names (without the folder) of the regular files in the folder, in no particular order;
+  // empty when the folder is missing or cannot be read.
+  virtual std::vector<std::string> ListFolder(const std::string& path) = 0;
   // Gives the file at source the name target in one step, replacing the file of that name (an
   // open one too: its handles keep the old file), and makes the new name durable before it
   // returns. A reader of target finds the old file or the new one, never a mix. False on

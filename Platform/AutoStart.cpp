@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "Platform/ApplicationId.h"
 #include "Platform/DesktopEntry.h"
 #include "Platform/UserFolders.h"
 
@@ -31,6 +32,7 @@ bool WriteAutoStartValue(const std::string& name, const std::string& command) {
   return WriteDesktopEntry(path, {{"Type", "Application"},
                                   {"Name", name},
                                   {"Exec", command},
+                                  {"Icon", ApplicationId()},
                                   {"NoDisplay", "true"},
                                   {"X-GNOME-Autostart-enabled", "true"}});
 }

@@ -1,5 +1,6 @@
 #include "Platform/PosixFileSystem.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -157,6 +158,17 @@ std::unique_ptr<TFileHandle> TPosixFileSystem::OpenExclusive(const std::string& 
   return LockOrClose(open(path.c_str(), O_RDWR | O_CLOEXEC));
 }
 
+std::unique_ptr<TFileHandle> TPosixFileSystem::OpenShared(const std::string& path) {
+  const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) return nullptr;
+  // A shared lock is refused only while a writer holds the file exclusively.
+  if (flock(descriptor, LOCK_SH | LOCK_NB) != 0) {
+    close(descriptor);
+    return nullptr;
+  }
+  return std::make_unique<TPosixFileHandle>(descriptor);
+}
+
 std::unique_ptr<TFileHandle> TPosixFileSystem::CreateExclusive(const std::string& path, bool overwrite,
                                                                const std::vector<std::uint8_t>& content) {
   if (overwrite) return Overwrite(path, content);
@@ -180,6 +192,24 @@ bool TPosixFileSystem::CopyNew(const std::string& source, const std::string& tar
   if (descriptor < 0) return false;
   TPosixFileHandle from(descriptor);
   return CreateNew(target, [&](TFileHandle& to) { return CopyRest(from, to); }) != nullptr;
+}
+
+bool TPosixFileSystem::RemoveFile(const std::string& path) {
+  if (unlink(path.c_str()) != 0 && errno != ENOENT) return false;
+  SyncParentFolder(path);
+  return true;
+}
+
+std::vector<std::string> TPosixFileSystem::ListFolder(const std::string& path) {
+  std::vector<std::string> names;
+  DIR* folder = opendir(path.c_str());
+  if (folder == nullptr) return names;
+  while (const dirent* entry = readdir(folder)) {
+    const std::string name = entry->d_name;
+    if (FileExists(path + "/" + name)) names.push_back(name);
+  }
+  closedir(folder);
+  return names;
 }
 
 bool TPosixFileSystem::Replace(const std::string& source, const std::string& target) {

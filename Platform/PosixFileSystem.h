@@ -22,11 +22,14 @@ public:
 
   bool FileExists(const std::string& path) override;
   std::unique_ptr<TFileHandle> OpenExclusive(const std::string& path) override;
+  std::unique_ptr<TFileHandle> OpenShared(const std::string& path) override;
   std::unique_ptr<TFileHandle> CreateExclusive(const std::string& path, bool overwrite,
                                                const std::vector<std::uint8_t>& content) override;
   std::optional<std::time_t> LastChange(const std::string& path) override;
   bool MakeFolder(const std::string& path) override;
   bool CopyNew(const std::string& source, const std::string& target) override;
+  bool RemoveFile(const std::string& path) override;
+  std::vector<std::string> ListFolder(const std::string& path) override;
   bool Replace(const std::string& source, const std::string& target) override;
 
 private:

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "Platform/AutoStart.h"
+#include "Platform/ApplicationId.h"
 #include "Platform/DesktopEntry.h"
 #include "Platform/UserFolders.h"
 
@@ -28,9 +29,14 @@ std::string StripSuffix(const std::string& name, const std::string& suffix) {
              : name;
 }
 
+// Where a launcher is seen: in the menus, or only where a desktop looks for it by name (a
+// dock's pinned launcher, the desktop folder) without a second menu entry.
+enum class TLinkVisibility { Menus, HiddenFromMenus };
+
 bool WriteLink(const std::string& target, const std::string& linkName,
                const std::string& description, const std::string& arguments,
-               std::string& linkPath, const std::string& folder, bool executable) {
+               std::string& linkPath, const std::string& folder, bool executable,
+               TLinkVisibility visibility = TLinkVisibility::Menus) {
   linkPath = WithSlash(folder) + LinkFileName(linkName);
   std::string command = QuoteExecArgument(target);
   if (!arguments.empty()) command += " " + arguments;
@@ -40,6 +46,10 @@ bool WriteLink(const std::string& target, const std::string& linkName,
   keys.push_back({"Exec", command});
   keys.push_back({"Path", fs::path(target).parent_path().string()});
   keys.push_back({"Terminal", "false"});
+  // The icon the wizard installs into the user's hicolor theme under the application ID.
+  keys.push_back({"Icon", ApplicationId()});
+  keys.push_back({"Categories", "Office;ContactManagement;"});
+  if (visibility == TLinkVisibility::HiddenFromMenus) keys.push_back({"NoDisplay", "true"});
   return WriteDesktopEntry(linkPath, keys, executable);
 }
 
@@ -87,7 +97,10 @@ bool CreateQuickLaunchLink(const std::string& target, const std::string& linkNam
                            std::string& linkPath) {
   linkPath.clear();
   const std::string folder = GetQuickLaunchFolder(true);
-  return !folder.empty() && CreateLink(target, linkName, description, arguments, linkPath, folder);
+  // The top level of the application entries is a menu folder too: hidden from the menus the
+  // launcher is no second entry beside the program group's, and docks still find and pin it.
+  return !folder.empty() && WriteLink(target, linkName, description, arguments, linkPath, folder,
+                                      false, TLinkVisibility::HiddenFromMenus);
 }
 
 bool CreateProgramGroup(const std::string& name, std::string& groupPath) {

@@ -3,14 +3,17 @@
 //
 // A shortcut is a freedesktop launcher (DesktopEntry.h): a link name ending in ".lnk" is written
 // ending in ".desktop" instead. The launcher starts its target with the arguments, in the
-// target's folder, and carries the description as its comment; it sets no icon. The special
+// target's folder, carries the description as its comment, the application's icon by its ID
+// (which the wizard installs into the user's hicolor theme) and the menu categories. The special
 // folders by their shell ids:
 //   ProgramsFolderId (2)   the user's application entries, $XDG_DATA_HOME/applications/
 //   DesktopFolderId (16)   the XDG user dir DESKTOP
 //   AppDataFolderId (26)   $XDG_DATA_HOME/
 // The quick-launch folder, which Linux desktops do not have as such, is the top level of the
 // application entries: launchers there are what the desktop's launcher search, dock and panel
-// offer to start and to pin. A program group is a folder among the application entries.
+// offer to start and to pin. Menus list that folder too, so the quick-launch launcher is hidden
+// from them (NoDisplay) and the program keeps one menu entry, in its group. A program group is
+// a folder among the application entries.
 //
 // Failures are results (false or an empty text), never exceptions. Paths end in "/".
 

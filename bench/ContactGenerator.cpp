@@ -161,6 +161,7 @@ class TMemoryFileSystem : public TFileSystem {
 public:
   bool FileExists(const std::string& path) override { return std::filesystem::exists(path); }
   std::unique_ptr<TFileHandle> OpenExclusive(const std::string&) override { return nullptr; }
+  std::unique_ptr<TFileHandle> OpenShared(const std::string&) override { return nullptr; }
   std::unique_ptr<TFileHandle> CreateExclusive(const std::string& path, bool,
                                                const std::vector<std::uint8_t>& content) override {
     auto handle = std::make_unique<TMemoryFileHandle>(path);
@@ -171,6 +172,8 @@ public:
   std::optional<std::time_t> LastChange(const std::string&) override { return std::nullopt; }
   bool MakeFolder(const std::string&) override { return false; }
   bool CopyNew(const std::string&, const std::string&) override { return false; }
+  bool RemoveFile(const std::string&) override { return false; }
+  std::vector<std::string> ListFolder(const std::string&) override { return {}; }
   bool Replace(const std::string&, const std::string&) override { return false; }
 };
 

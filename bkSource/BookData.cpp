@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "LocalDb/UCodePage1251.h"
+#include "LocalDb/UCoding.h"
 #include "LocalDb/UErrors.h"
 #include "bkSource/BirthSearch.h"
 #include "bkSource/TextIntface.h"
@@ -42,6 +43,16 @@ void TBook::Open(bool createIfMissing) {
   table_.First();
 }
 
+void TBook::Close() { table_.CloseTable(); }
+
+void TBook::SetChangeListener(std::function<void(const TContactChange&)> listener) {
+  changeListener_ = std::move(listener);
+}
+
+void TBook::Tell(const TContactChange& change) const {
+  if (changeListener_) changeListener_(change);
+}
+
 std::optional<std::string> TBook::DatedCopyStem(const std::string& subFolder) const {
   const std::optional<std::time_t> lastChange = fileSystem_.LastChange(DataFilePath());
   if (!lastChange) throw std::runtime_error("The data file's last change cannot be read");
@@ -51,10 +62,10 @@ std::optional<std::string> TBook::DatedCopyStem(const std::string& subFolder) co
   return (copyFolder / day).string();
 }
 
-void TBook::Backup(const std::string& subFolder) const {
-  if (!DataFileExists()) return;
+bool TBook::Backup(const std::string& subFolder) const {
+  if (!DataFileExists()) return false;
   const std::optional<std::string> stem = DatedCopyStem(subFolder);
-  if (stem) fileSystem_.CopyNew(DataFilePath(), *stem + ".dat");
+  return stem && fileSystem_.CopyNew(DataFilePath(), *stem + ".dat");
 }
 
 void TBook::KeepCopyBeforeConversion() const {
@@ -114,6 +125,8 @@ bool TBook::CheckContact(const TContactTexts& contact) {
 
 void TBook::ChangeCurrent(const TContactTexts& contact, bool insert) {
   if (NeedsUnicode(contact)) ConvertToUnicode();
+  TContactChange change;
+  if (!insert) change.Before = CurrentContact();
   if (insert) {
     table_.Insert();
   } else {
@@ -133,13 +146,34 @@ void TBook::ChangeCurrent(const TContactTexts& contact, bool insert) {
     table_.Cancel();
     throw;
   }
+  change.Key = CurrentKey();
+  change.After = CurrentContact();
+  Tell(change);
 }
 
 void TBook::InsertContact(const TContactTexts& contact) { ChangeCurrent(contact, true); }
 
 void TBook::EditContact(const TContactTexts& contact) { ChangeCurrent(contact, false); }
 
-void TBook::DeleteContact() { table_.Delete(); }
+void TBook::DeleteContact() {
+  TContactChange change{CurrentKey(), CurrentContact(), std::nullopt};
+  table_.Delete();
+  Tell(change);
+}
+
+std::int32_t TBook::CurrentKey() const { return table_.ID.Value(); }
+
+void TBook::GoToKey(std::int32_t key) {
+  // Keys are never given twice, so one pass over the records finds the one; the active order
+  // stays as the user chose it.
+  for (int i = 0; i < table_.RecordCount(); ++i) {
+    if (ReadInt32(table_.GetCellData(i, TTableBook::FieldID)) == key) {
+      table_.GoTo(i);
+      return;
+    }
+  }
+  throw EGeneral("Неверный физический номер записи");
+}
 
 TContactTexts TBook::CurrentContact() const {
   return {table_.Name.GetAsString(),  table_.House.GetAsString(), table_.Work.GetAsString(),
@@ -199,6 +233,14 @@ void TBook::FindBirth(std::string& text) {
 }
 
 bool TBook::GetBirthdays(std::vector<std::string>& reminders) {
+  std::vector<TBirthdayReminder> found;
+  const bool any = GetBirthdays(found);
+  reminders.clear();
+  for (TBirthdayReminder& reminder : found) reminders.push_back(std::move(reminder.Text));
+  return any;
+}
+
+bool TBook::GetBirthdays(std::vector<TBirthdayReminder>& reminders) {
   reminders.clear();
   try {
     table_.SetIndex(&table_.IndBirthMonth);
@@ -211,7 +253,15 @@ bool TBook::GetBirthdays(std::vector<std::string>& reminders) {
   return !reminders.empty();
 }
 
-void TBook::AddBirthdays(TDateTime day, int dayNumber, std::vector<std::string>& reminders) {
+bool TBook::LocateContact(std::optional<std::int32_t> id) {
+  table_.SetIndex(&table_.IndName);
+  for (table_.First(); id && !table_.Eof(); table_.Next())
+    if (table_.ID.Value() == *id) return true;
+  table_.First();
+  return false;
+}
+
+void TBook::AddBirthdays(TDateTime day, int dayNumber, std::vector<TBirthdayReminder>& reminders) {
   int year = 0, month = 0, dayOfMonth = 0;
   DecodeDate(day, year, month, dayOfMonth);
   // Year 4 is a leap year, so a key of 29 February can be formed in leap years only.
@@ -224,8 +274,9 @@ void TBook::AddBirthdays(TDateTime day, int dayNumber, std::vector<std::string>&
     int birthYear = 0, birthMonth = 0, birthDay = 0;
     DecodeDate(birth, birthYear, birthMonth, birthDay);
     if (birthMonth != month || birthDay != dayOfMonth) break;
-    reminders.push_back(FormatIndexed(CurrentTexts().BirthdayReminder,
-                                      {dateText, dayWord, table_.Name.GetAsString(),
-                                       static_cast<long long>(year - birthYear)}));
+    const std::string name = table_.Name.GetAsString();
+    const long long age = year - birthYear;
+    reminders.push_back({FormatIndexed(CurrentTexts().BirthdayReminder, {dateText, dayWord, name, age}),
+                         name, dateText, dayWord, age, table_.ID.Value()});
   }
 }

@@ -3,8 +3,9 @@
 // searches the contacts, and mines them for birthday reminders. It owns the contact table.
 //
 // A contact is given as six texts: name, home, work and mobile telephone, birthday, note. The
-// key is never given or returned. Failures of the table (an open refused because another
-// process holds the file, a birthday that is not a date) reach the caller unchanged.
+// key is never given, only read back to find a contact again (the undo history does). Every
+// change that reached the disk is told to the change listener, if one is set. Failures of the
+// table (an open refused because another process holds the file, a birthday that is not a date) reach the caller unchanged.
 //
 // No letter is ever lost: a book stores its texts in code page 1251 while they all fit it, so
 // that its file stays what every version reads; the first name or note that needs another
@@ -13,6 +14,7 @@
 // once, to let the user know.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +30,24 @@ struct TContactTexts {
   std::string Note;
 };
 
+// One change that reached the disk: the contact's key and its texts (as stored) before and after.
+// An insert has no texts before, a delete none after.
+struct TContactChange {
+  std::int32_t Key = 0;
+  std::optional<TContactTexts> Before;
+  std::optional<TContactTexts> After;
+};
+
+// One birthday of the coming days, in its parts and as the reminder box's whole text.
+struct TBirthdayReminder {
+  std::string Text;      // the language's reminder text, as the box shows it
+  std::string Name;
+  std::string DateText;  // the day in the language's long date form
+  std::string DayWord;   // "today", "tomorrow", ...
+  long long Age = 0;     // the age reached on that day
+  std::int32_t Id = 0;   // the contact's key
+};
+
 class TBook {
 public:
   // The sub-folder of the data file's folder that holds its dated copies.
@@ -39,17 +59,23 @@ public:
                  TFileSystem& fileSystem = DefaultFileSystem());
 
   TTableBook& Table() { return table_; }
+  TFileSystem& FileSystem() const { return fileSystem_; }
   const std::string& Folder() const { return folder_; }
   std::string DataFilePath() const { return folder_ + dataFileName_; }
 
   bool DataFileExists() const;
   // Opens the data file exclusively, loads it and makes the name order active.
   void Open(bool createIfMissing);
+  // Lets the data file go (an open book only).
+  void Close();
   // Copies the data file, while it is closed, into the sub-folder as "yyyy-mm-dd.dat" after the
   // date of its last change. An existing copy is never overwritten; a copy that cannot be made is
   // skipped silently and leaves no file, so that the next start tries again. Only a last change
-  // that cannot be read is raised.
-  void Backup(const std::string& subFolder) const;
+  // that cannot be read is raised. True when a new copy was written (and is on the disk).
+  bool Backup(const std::string& subFolder) const;
+
+  // Called after every insert, edit and delete that reached the disk; empty for none.
+  void SetChangeListener(std::function<void(const TContactChange&)> listener);
 
   // False when the birthday text is not empty and is not a date of the current language.
   static bool CheckContact(const TContactTexts& contact);
@@ -60,6 +86,11 @@ public:
   void DeleteContact();
   // The current contact's six texts.
   TContactTexts CurrentContact() const;
+  // The current contact's key; after an insert, the new contact's.
+  std::int32_t CurrentKey() const;
+  // Makes the contact with that key current, in the present order. Throws EGeneral when no live
+  // contact has it.
+  void GoToKey(std::int32_t key);
 
   // Whether the open book stores its texts as Unicode.
   bool IsUnicode() const { return table_.TextEncoding() == TTextEncoding::Utf8; }
@@ -82,6 +113,10 @@ public:
   // One reminder text per birthday today, tomorrow and the day after (on a Friday also Monday),
   // in that order. True when there is at least one; every failure gives false.
   bool GetBirthdays(std::vector<std::string>& reminders);
+  bool GetBirthdays(std::vector<TBirthdayReminder>& reminders);
+  // Makes the name order current, on the contact with that key; on the first contact, and false,
+  // without a key or when no contact has it.
+  bool LocateContact(std::optional<std::int32_t> id);
 
 private:
   // The path of a dated copy in subFolder, without ".dat": the date of the data file's last
@@ -92,16 +127,18 @@ private:
   // Makes the contact of that key current (when given) and the order of that name active.
   void ReturnTo(std::optional<std::int32_t> key, const std::string& order);
   void ChangeCurrent(const TContactTexts& contact, bool insert);
+  void Tell(const TContactChange& change) const;
   void FindPhone(TIndex& index, TPhoneField& field, std::string& text);
   // Searches the birthday order for the typed parts; the typed text adjusted to the found one.
   std::string SearchBirth(const struct TTypedBirthday& typed, int day, int month, bool zeroFilling);
-  void AddBirthdays(TDateTime day, int dayNumber, std::vector<std::string>& reminders);
+  void AddBirthdays(TDateTime day, int dayNumber, std::vector<TBirthdayReminder>& reminders);
 
   std::string folder_;
   std::string dataFileName_;
   TFileSystem& fileSystem_;
   TTableBook table_;
   bool unicodeNotice_ = false;
+  std::function<void(const TContactChange&)> changeListener_;
 };
 
 // The part of the shown telephone text that covers the typed digits, blanks and hyphens

@@ -3,14 +3,18 @@
 #include <exception>
 #include <thread>
 
+#include "bkSource/BookBackups.h"
 #include "bkSource/MessageBoxForm.h"
+#include "bkSource/Options.h"
 #include "bkSource/TextIntface.h"
 
 
 bool OpenContactBook(TBook& book, bool withBackup) {
   if (withBackup && book.DataFileExists()) {
     try {
-      book.Backup(TBook::HistFolder);
+      const TBackupRetention rule = ProgOptions != nullptr ? ReadBackupRetention(*ProgOptions)
+                                                           : TBackupRetention{};
+      TBookBackups(book, TBook::HistFolder).TakeStartCopy(rule, Today());
     } catch (const std::exception&) {
       ShowMessageBox(CurrentTexts().BackupError, CurrentTexts().AppTitle, 48, "OK", "");
     }

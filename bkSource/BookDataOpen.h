@@ -18,7 +18,8 @@ inline constexpr std::array<std::chrono::milliseconds, 2> OpenRetryDelays = {
     std::chrono::milliseconds(20), std::chrono::milliseconds(50)};
 
 // With withBackup, first backs the data file up into "Hist" (a failure is shown as a warning and
-// the start goes on); then TryOpenContactBook, quiet exactly when there is no backup.
+// the start goes on) and, when a new copy was written, removes the copies that the retention rule
+// of book.cfg lets go (BackupRetention.h); then TryOpenContactBook, quiet exactly when there is no backup.
 bool OpenContactBook(TBook& book, bool withBackup);
 // True when the book is open. Unless quiet, a book that never opens is reported in an error box.
 bool TryOpenContactBook(TBook& book, bool quiet);

@@ -1,10 +1,15 @@
 #include "bkSource/BookMain.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <QGuiApplication>
+
 #include "LocalDb/UField.h"
+#include "Platform/ApplicationId.h"
+#include "Platform/DataFolders.h"
 #include "Platform/ProgramPaths.h"
 #include "Shared/AppSelector.h"
 #include "Tools/LocalDbInOut/Print.h"
@@ -21,7 +26,9 @@
 #include "bkSource/MessageBoxForm.h"
 #include "bkSource/Options.h"
 #include "bkSource/QtLanguage.h"
+#include "bkSource/ReminderNotifications.h"
 #include "bkSource/TextIntface.h"
+#include "desktop/AppIcon.h"
 
 namespace {
 
@@ -35,10 +42,14 @@ public:
   explicit TProcessObjects(TFailureApplication& application) : application_(application) {
     CreateMessageBoxGradient();
     RegisterEngineFieldClasses();
-    book_ = std::make_unique<TBook>(ExecutableFolder());
+    // An installed program's folders may not exist before its first start; a failure to make
+    // them shows as the settings' or the book's open error.
+    const TDataFolders folders = ProgramDataFolders();
+    CreateDataFolders(folders);
+    book_ = std::make_unique<TBook>(folders.Data);
     application_.SetFailureHandler(ShowFailureReport);
     try {
-      CreateProgOptions(ExecutableFolder());
+      CreateProgOptions(folders.Config);
       OptionsOpened = true;
     } catch (const std::exception&) {
       OptionsOpened = false;
@@ -69,20 +80,10 @@ private:
   TFailureApplication& application_;
 };
 
-void ReminderStart(TBook& book) {
-  if (!OpenContactBook(book, false)) return;
-  std::vector<std::string> reminders;
-  if (!book.GetBirthdays(reminders)) return;
-  for (const std::string& reminder : reminders) {
-    if (QuitRequested()) return;
-    ShowMessageBox(reminder, CurrentTexts().AppTitle, 128, "OK", "", "Cancel", "");
-  }
-}
+// How long the reminder start waits for a notification's action before it ends.
+constexpr std::chrono::minutes kReminderWaitLimit{15};
 
-void NormalStart(TBook& book) {
-  RegisterAutoStart(ExecutablePath());
-  ActivateLanguageLayout(CurrentTexts().LangCode);
-  if (!OpenContactBook(book, true)) return;
+void RunMainWindow(TBook& book) {
   TMainFormBook mainForm(book);
   auto* about = new TFormAbout(&mainForm);  // may start the monthly update check
   auto* edit = new TFormEdit(&mainForm);
@@ -93,6 +94,40 @@ void NormalStart(TBook& book) {
   // this copy to quit (nothing is stored).
   QApplication::exec();
   StopVersionCheck();
+}
+
+void NormalStart(TBook& book) {
+  RegisterAutoStart(ExecutablePath());
+  ActivateLanguageLayout(CurrentTexts().LangCode);
+  if (!OpenContactBook(book, true)) return;
+  RunMainWindow(book);
+}
+
+// The reminders the notification server took, or none; a chosen action opens the contact list
+// on its contact once the wait ends.
+std::size_t NotifyReminders(TBook& book, const std::vector<TBirthdayReminder>& reminders) {
+  TReminderNotifications notifications;
+  if (!ProgOptions->NotifyReminders() || !notifications.Connect()) return 0;
+  const std::size_t sent = notifications.Send(reminders);
+  if (sent < reminders.size()) return sent;  // the server failed: boxes for the rest
+  const TReminderChoice choice = notifications.WaitForChoice(kReminderWaitLimit);
+  if (choice.OpenList) {
+    // The list opens in its name order (the reminders left the birthday order current).
+    book.LocateContact(choice.Contact);
+    RunMainWindow(book);
+  }
+  return sent;
+}
+
+void ReminderStart(TBook& book) {
+  if (!OpenContactBook(book, false)) return;
+  std::vector<TBirthdayReminder> reminders;
+  if (!book.GetBirthdays(reminders)) return;
+  const std::size_t notified = NotifyReminders(book, reminders);
+  for (std::size_t i = notified; i < reminders.size(); ++i) {
+    if (QuitRequested()) return;
+    ShowMessageBox(reminders[i].Text, CurrentTexts().AppTitle, 128, "OK", "", "Cancel", "");
+  }
 }
 
 void RunProgram(const std::vector<std::string>& arguments, TBook& book) {
@@ -113,11 +148,14 @@ int BookMain(int argc, char** argv) {
   // Taken before the application object removes the options it knows (-style and the like).
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   TFailureApplication application(argc, argv);
+  // The windows carry the icon, and the desktop matches them to the installed entry by its ID.
+  SetApplicationIcon();
+  QGuiApplication::setDesktopFileName(QString::fromLatin1(ApplicationId()));
   GuardAccessibilityBus();
   TProcessObjects objects(application);
   if (!objects.OptionsOpened) {
     if (arguments.empty())
-      ShowMessageBox(ExecutableFolder() + CfgFileName, "Open error", 16, "OK", "");
+      ShowMessageBox(ProgramDataFolders().Config + CfgFileName, "Open error", 16, "OK", "");
     return 0;
   }
   RunProgram(arguments, objects.Book());

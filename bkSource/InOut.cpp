@@ -8,7 +8,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
-#include "Platform/ProgramPaths.h"
+#include "Platform/DataFolders.h"
 #include "bkSource/MessageBoxForm.h"
 #include "bkSource/NormalCursor.h"
 #include "bkSource/TextIntface.h"
@@ -98,7 +98,7 @@ std::string SavedFileName(const std::string& chosen, const std::string& defaultE
 }
 
 std::string JobFolder(const std::string& name) {
-  const std::string folder = ExecutableFolder() + name;
+  const std::string folder = ProgramDataFolders().Data + name;
   std::error_code ignored;
   std::filesystem::create_directories(folder, ignored);
   return folder;

@@ -11,9 +11,14 @@
 namespace {
 
 std::atomic<bool> QuitFlag{false};
+std::function<void()>& WindowlessRestore() {
+  static std::function<void()> open;
+  return open;
+}
 
 void RestoreAndAnswer(TActivationAnswer& answer) {
   QWidget* window = ActiveAppWindow();
+  if (window == nullptr && WindowlessRestore()) WindowlessRestore()();
   if (window == nullptr) return;  // the dropped answer tells the asking copy "no window"
   if (window->isMinimized()) window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
   window->raise();
@@ -32,6 +37,8 @@ QWidget* ActiveAppWindow() {
 }
 
 bool QuitRequested() { return QuitFlag; }
+
+void SetWindowlessRestore(std::function<void()> open) { WindowlessRestore() = std::move(open); }
 
 TInstanceRequests QtInstanceRequests() {
   TInstanceRequests requests;

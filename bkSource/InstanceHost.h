@@ -7,11 +7,17 @@
 // - quit: end every running event loop without the windows' closing steps, and remember it, so
 //   that a reminder start shows no further reminders.
 
+#include <functional>
+
 #include "Shared/AppSelector.h"
 
 class QWidget;
 
 TInstanceRequests QtInstanceRequests();
+
+// What a restore request does while no window is shown (the reminder start waiting on its
+// notifications opens the contact list); null: nothing, the asking copy hears "no window".
+void SetWindowlessRestore(std::function<void()> open);
 
 // True once a quit request has reached the user-interface thread.
 bool QuitRequested();

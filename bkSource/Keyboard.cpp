@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdlib>
 #include <string_view>
 
 #include "Platform/XkbKeymap.h"
@@ -105,7 +106,15 @@ int ChooseLayout(const std::vector<std::string>& layouts, const std::string& cod
 
 std::vector<std::string> KeymapLayouts() { return ReadLayouts(TXkbKeymap()); }
 
+bool KeyboardLayoutSwitchable() {
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const char* session = std::getenv("XDG_SESSION_TYPE");
+  return (wayland == nullptr || *wayland == '\0') &&
+         (session == nullptr || std::string_view(session) != "wayland");
+}
+
 bool ActivateLanguageLayout(const std::string& code) {
+  if (!KeyboardLayoutSwitchable()) return false;
   const TXkbKeymap keymap;
   if (!keymap.Connected()) return false;
   const int group = ChooseLayout(ReadLayouts(keymap), code);

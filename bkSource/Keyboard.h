@@ -5,8 +5,8 @@
 // named by the symbols component of the keymap, e.g. "pc+us+ru:2+ua:3+inet(evdev)". A layout
 // name is mostly a country code, so a language matches through a small table: "en" matches
 // us, gb, au, ie, nz and za; "uk" matches ua; otherwise the layout whose name is the code
-// itself ("ru"). Without an X display (a Wayland session without XWayland, a console) nothing
-// can be switched and the switch reports false.
+// itself ("ru"). Without an X display (a console) or in a Wayland session nothing is switched
+// and the switch reports false.
 
 #include <string>
 #include <vector>
@@ -15,6 +15,11 @@
 // any case). True when one was found and locked for the keyboard; false, changing nothing,
 // when no layout matches or no X display can be opened.
 bool ActivateLanguageLayout(const std::string& code);
+
+// False in a Wayland session (WAYLAND_DISPLAY set, or XDG_SESSION_TYPE "wayland"): the
+// compositor owns the keyboard layout there, and switching XWayland's keymap would change
+// nothing the user types with.
+bool KeyboardLayoutSwitchable();
 
 // The layouts of the current keymap by group (group 1 first); empty without an X display.
 std::vector<std::string> KeymapLayouts();

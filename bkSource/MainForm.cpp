@@ -22,11 +22,15 @@
 #include "bkSource/EditForm.h"
 #include "bkSource/EximRep.h"
 #include "bkSource/Keyboard.h"
+#include "bkSource/KeyboardTexts.h"
 #include "bkSource/MessageBoxForm.h"
 #include "bkSource/Options.h"
 #include "bkSource/QtLanguage.h"
+#include "bkSource/RestoreForm.h"
 #include "bkSource/StatusBar.h"
 #include "bkSource/TextIntface.h"
+#include "bkSource/UndoActions.h"
+#include "bkSource/UndoTexts.h"
 #include "bkSource/UnicodeNotice.h"
 
 namespace {
@@ -87,7 +91,9 @@ TMainFormBook::TMainFormBook(TBook& book) : QWidget(nullptr), book_(book) {
   connect(HintTimer, &QTimer::timeout, this, [this] { HintTimerTimer(); });
 
   CreateActions();
+  undoActions_ = std::make_unique<TUndoActions>(*this, book_, [this] { GridBook->RefreshData(); });
   CreatePopupMenu();
+  restoreCommand_ = std::make_unique<TRestoreCommand>(*this, book_, undoActions_->History(), *MenuFile);
   FormCreate();
   Timer->start();
   SetMainWindow(this);
@@ -132,7 +138,9 @@ void TMainFormBook::CreateActions() {
   ActHelp = action("ActHelp", "Help", {QKeySequence(), Qt::Key_F1},
                    [] { ShellOpen(CurrentTexts().HelpAddress); });
   ActExport = action("ActExport", "ExImRep", {}, [this] { RunJob<TCsvExport>(book_); });
-  ActImport = action("ActImport", "ExImRep", {}, [this] { RunJob<TCsvImport>(book_); });
+  ActImport = action("ActImport", "ExImRep", {}, [this] {
+    undoActions_->RunAsOneStep(TUndoKind::Import, [this] { RunJob<TCsvImport>(book_); });
+  });
   ActPrint = action("ActPrint", "ExImRep", {}, [this] { RunJob<TListReport>(book_); });
 }
 
@@ -140,6 +148,7 @@ void TMainFormBook::CreatePopupMenu() {
   PopupMenu = new QMenu(this);
   PopupMenu->setObjectName("PopupMenu");
   PopupMenu->addActions({ActInsert, ActEdit, ActDelete, ActSort, ActSearchStart, ActSearchStop});
+  undoActions_->AddTo(*PopupMenu, nullptr);
   PopupMenu->addSeparator()->setObjectName("N3");
   PopupMenu->addAction(ActUpperName);
   PopupMenu->addSeparator()->setObjectName("N1");
@@ -301,6 +310,7 @@ void TMainFormBook::SetMode(TMode mode) {
   ActSearchStop->setShortcut(searching ? QKeySequence(Qt::Key_Escape) : QKeySequence());
   ActDelete->setShortcut(Qt::Key_Delete);
   for (QAction* job : MenuFile->actions()) job->setEnabled(!busy && !searching);
+  undoActions_->Update(mode == ModeBrowse);
   SetStatusText("");
 }
 
@@ -471,6 +481,8 @@ void TMainFormBook::RunDeleteQuestion() {
     return;
   book_.DeleteContact();
   GridBook->RefreshData();
+  // Offered once the window is back to browsing, which empties the status bar.
+  QTimer::singleShot(0, this, [this] { ShowHintText(CurrentOf(UndoTexts).ContactDeleted); });
 }
 
 void TMainFormBook::RunJobSteps(const std::function<void()>& createExecuteFree) {
@@ -515,6 +527,7 @@ void TMainFormBook::ApplyLanguage() {
   if (formAbout_ != nullptr) formAbout_->ApplyTexts();
   if (formEdit_ != nullptr) formEdit_->ApplyTexts();
   FitStatusPanels();
+  if (!KeyboardLayoutSwitchable()) ShowHintText(CurrentOf(KeyboardTexts).LayoutSwitchNeedsX11);
   ActivateLanguageLayout(CurrentTexts().LangCode);
 }
 
@@ -545,6 +558,8 @@ void TMainFormBook::ApplyTexts() {
   SetMenuTexts(MenuHelp, t.MenuHelpCaption, t.MenuHelpHint);
   SetMenuTexts(MenuFile, t.MenuFileCaption, t.MenuFileHint);
   SetMenuTexts(MenuLang, t.MenuLangCaption, t.MenuLangHint);
+  undoActions_->Update(mode_ == ModeBrowse);
+  restoreCommand_->ApplyTexts();
   const std::pair<TTableBook::TFieldNo, const std::string*> captions[] = {
       {TTableBook::FieldName, &t.ColName},
       {TTableBook::FieldHouse, &t.ColHouse},

@@ -35,7 +35,9 @@ class TBook;
 class TFormAbout;
 class TFormEdit;
 class TIndex;
+class TRestoreCommand;
 class TStatusBar;
+class TUndoActions;
 
 class TMainFormBook : public QWidget {
 public:
@@ -159,4 +161,7 @@ private:
   bool hintLocked_ = false;
   std::string statusText_;
   bool clickedOnData_ = false;
+  // Undo and redo, and the restore from a copy (UndoActions.h, RestoreForm.h).
+  std::unique_ptr<TUndoActions> undoActions_;
+  std::unique_ptr<TRestoreCommand> restoreCommand_;
 };

@@ -53,6 +53,7 @@ TProgOptions::TProgOptions(const std::string& path, TOpenRetries retries)
       workWidth_(std::make_unique<TCardinalParam>(this, "WorkWidth", "Grid")),
       birthWidth_(std::make_unique<TCardinalParam>(this, "BirthWidth", "Grid")),
       upperName_(std::make_unique<TCardinalParam>(this, "UpperName", "Options")),
+      notifications_(std::make_unique<TStringParam>(this, "Notifications", "Reminders")),
       progLang_(std::make_unique<TStringParam>(this, "ProgLang", "Language")) {}
 
 // Members are destroyed in reverse order of declaration, the parameters before the store.
@@ -98,6 +99,8 @@ void TProgOptions::SetBirthWidth(int value) { StoreSigned(*birthWidth_, value); 
 bool TProgOptions::UpperName() { return upperName_->Value() != 0; }
 void TProgOptions::SetUpperName(bool value) { StoreNumber(*upperName_, value ? 1 : 0); }
 
+bool TProgOptions::NotifyReminders() { return TrimBlanks(notifications_->Value()) != "0"; }
+
 int TProgOptions::ProgLang() {
   const std::string tag = TrimBlanks(progLang_->Value());
   // Only the Russian and Ukrainian tags are looked for, letter case counting; anything else is
@@ -112,9 +115,9 @@ void TProgOptions::SetProgLang(int index) {
   StoreText(*progLang_, std::string(LanguageTags[index]));
 }
 
-void CreateProgOptions(const std::string& exeFolder) {
+void CreateProgOptions(const std::string& folder) {
   ProgOptions = std::make_unique<TProgOptions>(
-      (std::filesystem::path(exeFolder) / CfgFileName).string());
+      (std::filesystem::path(folder) / CfgFileName).string());
 }
 
 void FreeProgOptions() { ProgOptions.reset(); }

@@ -55,6 +55,10 @@ public:
   bool UpperName();
   void SetUpperName(bool value);
 
+  // Whether the logon reminders go to the desktop's notification server (where there is one)
+  // instead of message boxes: [Reminders] Notifications=0 turns it off; missing, it is on.
+  bool NotifyReminders();
+
   // Language index: 0 Russian, 1 Ukrainian, 2 English.
   int ProgLang();
   // Stops with an assertion failure for an index outside 0..2.
@@ -72,6 +76,7 @@ private:
   std::unique_ptr<TCardinalParam> workWidth_;
   std::unique_ptr<TCardinalParam> birthWidth_;
   std::unique_ptr<TCardinalParam> upperName_;
+  std::unique_ptr<TStringParam> notifications_;
   std::unique_ptr<TStringParam> progLang_;
 };
 
@@ -81,7 +86,7 @@ inline constexpr const char* CfgFileName = "book.cfg";
 // The program's one settings object, null outside CreateProgOptions .. FreeProgOptions.
 extern std::unique_ptr<TProgOptions> ProgOptions;
 
-// Creates ProgOptions over CfgFileName in exeFolder. Throws EGeneral("Error while open " + path)
+// Creates ProgOptions over CfgFileName in folder. Throws EGeneral("Error while open " + path)
 // when the file cannot be read; the start-up then reports it and ends.
-void CreateProgOptions(const std::string& exeFolder);
+void CreateProgOptions(const std::string& folder);
 void FreeProgOptions();

@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "Tools/Service/SharpPixmap.h"
+
 namespace {
 
 const QColor kPetal(200, 16, 32);
@@ -74,8 +76,7 @@ void Bud(QPainter& painter, QPointF tip) {
 }  // namespace
 
 QPixmap RosesPicture() {
-  QPixmap picture(48, 64);
-  picture.fill(Qt::transparent);
+  QPixmap picture = SharpPixmap(QSize(48, 64));
   QPainter painter(&picture);
   painter.setRenderHint(QPainter::Antialiasing);
 

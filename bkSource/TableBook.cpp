@@ -50,6 +50,8 @@ TTextEncoding TextEncodingOfFile(TFileSystem& fileSystem, const std::string& pat
   TDatFile file(fileSystem);
   try {
     file.SetFileName(path);
+    // Only looked at: a dated copy is told apart beside the live book without its lock.
+    file.SetReadOnly(true);
     file.Open(false);
   } catch (const EGeneral&) {
     return TTextEncoding::Cp1251;

@@ -8,8 +8,9 @@
 #include <stdexcept>
 
 #include "LocalDb/UErrors.h"
-#include "Platform/ProgramPaths.h"
+#include "Platform/DataFolders.h"
 #include "Shared/Names.h"
+#include "bkSource/BookBackups.h"
 #include "bkSource/BookData.h"
 #include "bkSource/BulkTexts.h"
 #include "bkSource/ContactFile.h"
@@ -30,9 +31,12 @@ const char* const UsageText =
     "them and joined by \";\".\n"
     "\n"
     "Options:\n"
-    "  --data FILE   the data file (default: book.dat beside this program)\n"
+    "  --data FILE   the data file (default: the contact list's own, see FILES in bookctl(1):\n"
+    "                book.dat beside this program, or in $XDG_DATA_HOME/vellumark/ when\n"
+    "                this program is the installed one)\n"
     "  --lang LANG   eng, ukr or rus: texts and the date format (default: the language stored\n"
-    "                in book.cfg beside the data file, else English)\n"
+    "                in the contact list's book.cfg, or beside FILE with --data, else\n"
+    "                English)\n"
     "\n"
     "Commands:\n"
     "  list [--order name|home|work|mobile|birth-day|birth-month|birth-year|id]\n"
@@ -63,6 +67,11 @@ const char* const UsageText =
     "                UTF-8 in a UTF-8 file, more than 1 MiB) are reported on standard error;\n"
     "                contacts reach the book in chunks of up to 50,000, each written whole,\n"
     "                and the lines read are shown on standard error when it is a terminal\n"
+    "  backups       the copies in the folder Hist beside the data file, newest first: one line\n"
+    "                each, its name (yyyy-mm-dd, or yyyy-mm-dd-hhnnss for the list kept before\n"
+    "                a restore), a tab, and its number of contacts or \"unreadable\"\n"
+    "  restore NAME  puts the copy of that name in the place of the data file, after keeping\n"
+    "                the data file as it is as a copy named after now (printed)\n"
     "\n"
     "\n"
     "Texts are kept whole: a book whose texts need more than code page 1251 becomes a Unicode\n"
@@ -123,6 +132,23 @@ int StoredLanguage(const std::filesystem::path& folder) {
   return TProgOptions(settings.string()).ProgLang();
 }
 
+struct TBookLocation {
+  std::filesystem::path DataFile;
+  std::filesystem::path SettingsFolder;  // where book.cfg lies
+};
+
+// The file given by --data, with book.cfg beside it; else the book of the program this copy
+// came with, found by the contact list's own rule, its folders made on first use.
+TBookLocation BookLocation(const TCommandLine& line) {
+  if (!line.DataFile.empty()) {
+    const std::filesystem::path dataFile = std::filesystem::absolute(line.DataFile);
+    return {dataFile, dataFile.parent_path()};
+  }
+  const TDataFolders folders = ProgramDataFolders();
+  CreateDataFolders(folders);
+  return {std::filesystem::path(folders.Data) / "book.dat", folders.Config};
+}
+
 TContactTexts ContactFrom(const TArguments& values, std::size_t first) {
   return {values[first],     values[first + 1], values[first + 2],
           values[first + 3], values[first + 4], values[first + 5]};
@@ -175,10 +201,11 @@ public:
       void (TCommands::*Handler)(const TArguments&);
     };
     static const std::map<std::string, TEntry> table = {
-        {"list", {0, 2, &TCommands::List}},     {"add", {6, 6, &TCommands::Add}},
-        {"edit", {7, 7, &TCommands::Edit}},     {"delete", {1, 1, &TCommands::Delete}},
-        {"find", {2, 2, &TCommands::Find}},     {"birthdays", {0, 2, &TCommands::Birthdays}},
-        {"export", {1, 3, &TCommands::Export}}, {"import", {1, 1, &TCommands::Import}},
+        {"list", {0, 2, &TCommands::List}},       {"add", {6, 6, &TCommands::Add}},
+        {"edit", {7, 7, &TCommands::Edit}},       {"delete", {1, 1, &TCommands::Delete}},
+        {"find", {2, 2, &TCommands::Find}},       {"birthdays", {0, 2, &TCommands::Birthdays}},
+        {"export", {1, 3, &TCommands::Export}},   {"import", {1, 1, &TCommands::Import}},
+        {"backups", {0, 0, &TCommands::Backups}}, {"restore", {1, 1, &TCommands::Restore}},
     };
     const auto entry = table.find(command[0]);
     if (entry == table.end()) throw TUsageError("unknown command: " + command[0]);
@@ -326,6 +353,24 @@ private:
     if (counts.Failure == TCsvImportFailure::Read) throw EGeneral(counts.FailureMessage);
   }
 
+  // Reading the copies needs no lock of the book, so they list while the program runs.
+  void Backups(const TArguments&) {
+    for (const TBackupCopy& copy : TBookBackups(book_).List()) {
+      out_ << copy.Name << '\t';
+      if (copy.Readable()) {
+        out_ << copy.Contacts << '\n';
+      } else {
+        out_ << "unreadable\n";
+      }
+    }
+  }
+
+  // The book is held from before the copies are made until the restored one is open again.
+  void Restore(const TArguments& arguments) {
+    book_.Open(false);
+    out_ << TBookBackups(book_).Restore(arguments[0]) << '\n';
+  }
+
   // Makes current the contact whose name equals the given one ignoring case, or fails. Of
   // several the collation takes as equal, one spelled exactly so is preferred; a name the book
   // cannot store matches none.
@@ -364,10 +409,9 @@ int RunBookCtl(const TArguments& arguments, std::ostream& out, std::ostream& err
       out << UsageText;
       return 0;
     }
-    const std::filesystem::path dataFile =
-        line.DataFile.empty() ? std::filesystem::path(ExecutableFolder()) / "book.dat"
-                              : std::filesystem::absolute(line.DataFile);
-    SelectLanguage(line.Language >= 0 ? line.Language : StoredLanguage(dataFile.parent_path()));
+    const TBookLocation location = BookLocation(line);
+    const std::filesystem::path& dataFile = location.DataFile;
+    SelectLanguage(line.Language >= 0 ? line.Language : StoredLanguage(location.SettingsFolder));
     TBook book(dataFile.parent_path().string(), dataFile.filename().string());
     TCommands(book, out, err, errIsTerminal).Run(line.Command);
     return 0;

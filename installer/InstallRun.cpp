@@ -119,6 +119,7 @@ void TInstallRun::StepCreateDir() {
 void TInstallRun::StepCopyFiles() {
   WriteResourceFile("EXEFILE", "PROGRAM", choices_.InstallDir + "book");
   WriteResourceFile("EXEFILE", "UNINST", choices_.InstallDir + "uninst");
+  if (!system_.InstallIcons()) Fail("errFileCopy");
 }
 
 void TInstallRun::WriteResourceFile(const std::string& type, const std::string& name,

@@ -5,10 +5,12 @@
 #include <fstream>
 #include <thread>
 
+#include "Platform/UserFolders.h"
 #include "Platform/UserRegistry.h"
 #include "Shared/AppSelector.h"
 #include "Shared/DeskLink.h"
 #include "Shared/UninstallEntry.h"
+#include "desktop/AppIcon.h"
 #include "installer/LangCfg.h"
 
 namespace fs = std::filesystem;
@@ -63,6 +65,11 @@ std::uintmax_t TDesktopInstallSystem::FileSize(const std::string& path) {
 
 // Writes the bytes beside path and renames them over it, so that a file in use (a program that
 // is still running) is replaced rather than changed under its feet.
+bool TDesktopInstallSystem::InstallIcons() {
+  const std::string data = UserDataFolder();
+  return !data.empty() && InstallApplicationIcons(QString::fromStdString(data + "icons"));
+}
+
 bool TDesktopInstallSystem::WriteExecutable(const std::string& path,
                                             std::span<const unsigned char> bytes) {
   const std::string temporary = path + ".new";

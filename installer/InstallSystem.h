@@ -43,6 +43,9 @@ public:
   virtual std::uintmax_t FileSize(const std::string& path) = 0;
   // Replaces path with bytes, ready to run; false when it could not be written.
   virtual bool WriteExecutable(const std::string& path, std::span<const unsigned char> bytes) = 0;
+  // Writes the application icon into the user's hicolor theme, where the launchers' Icon= key
+  // finds it; false when a file could not be written.
+  virtual bool InstallIcons() = 0;
 
   // Opens (creating when missing) the uninstall key and writes the values in their order;
   // false at the first that cannot be written.
@@ -68,6 +71,7 @@ public:
   void Pause(int milliseconds) override;
   TFreeSpace FreeSpaceFor(const std::string& folder) override;
   bool IsFolder(const std::string& path) override;
+  bool InstallIcons() override;
   bool CreateFolder(const std::string& path, std::error_code& error) override;
   bool Exists(const std::string& path) override;
   std::uintmax_t FileSize(const std::string& path) override;

@@ -2,6 +2,7 @@
 
 #include "Platform/UserObjects.h"
 #include "Tools/Service/FailureApplication.h"
+#include "desktop/AppIcon.h"
 #include "installer/Confirm.h"
 #include "installer/Exceptions.h"
 #include "installer/Exec.h"
@@ -11,6 +12,7 @@ namespace Setup {
 
 int InstallerMain(int argc, char** argv) {
   TFailureApplication application(argc, argv);
+  SetApplicationIcon();
   std::unique_ptr<TNamedLock> lock = TNamedLock::TryAcquire(InstallerLockName);
   if (lock == nullptr) return 0;
   CreateSetupGradient();

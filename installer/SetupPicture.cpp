@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "Tools/Service/SharpPixmap.h"
+
 namespace Setup {
 
 namespace {
@@ -67,7 +69,7 @@ void DrawNotebook(QPainter& painter) {
 }  // namespace
 
 QPixmap SetupPicture() {
-  QPixmap picture(kWidth, kHeight);
+  QPixmap picture = SharpPixmap(QSize(kWidth, kHeight));
   QPainter painter(&picture);
   painter.setRenderHint(QPainter::Antialiasing);
   DrawBackground(painter);

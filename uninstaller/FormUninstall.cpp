@@ -14,6 +14,7 @@
 
 #include "Platform/AutoStart.h"
 #include "Platform/ProgramPaths.h"
+#include "Platform/UserFolders.h"
 #include "Platform/UserRegistry.h"
 #include "Shared/AppSelector.h"
 #include "Shared/DeskLink.h"
@@ -21,6 +22,7 @@
 #include "Shared/UninstallEntry.h"
 #include "Tools/CfgFile/CfgParams.h"
 #include "Tools/Service/DesignFont.h"
+#include "desktop/AppIcon.h"
 #include "Tools/Service/GlassGradient.h"
 #include "Tools/Service/GlassStrip.h"
 #include "Tools/Service/PlaceWidget.h"
@@ -258,6 +260,9 @@ void TMainUninstForm::StepExchangeFolders() {
 void TMainUninstForm::StepProgramFiles() {
   DeleteFileNoted(uninstDir_ + "book");
   DeleteFileNoted(uninstDir_ + "book.cfg");
+  const std::string icons = UserDataFolder() + "icons";
+  if (!UserDataFolder().empty() && !RemoveApplicationIcons(QString::fromStdString(icons)))
+    Note(texts_->CantRemoveFile, icons);
 }
 
 void TMainUninstForm::StepUninstallEntry() {

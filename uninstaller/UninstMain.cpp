@@ -3,6 +3,7 @@
 #include "Platform/ProgramPaths.h"
 #include "Platform/UserObjects.h"
 #include "Tools/Service/FailureApplication.h"
+#include "desktop/AppIcon.h"
 #include "uninstaller/DeleteExe.h"
 #include "uninstaller/Exceptions.h"
 #include "uninstaller/FormUninstall.h"
@@ -11,6 +12,7 @@ namespace Uninst {
 
 int UninstMain(int argc, char** argv) {
   TFailureApplication application(argc, argv);
+  SetApplicationIcon();
   std::unique_ptr<TNamedLock> lock = TNamedLock::TryAcquire(UninstallerLockName);
   if (lock == nullptr) return 0;
   CreateUninstGradient();

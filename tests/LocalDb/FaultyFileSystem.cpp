@@ -6,12 +6,22 @@
 // One open file. It stops working once its process has died or a new process has started.
 class TFaultyHandle : public TFileHandle {
 public:
-  TFaultyHandle(TFaultyFileSystem& fileSystem, std::shared_ptr<TFaultyFileSystem::TFileState> file)
-      : fileSystem_(fileSystem), file_(std::move(file)), generation_(fileSystem.generation_) {
-    file_->open = true;
+  TFaultyHandle(TFaultyFileSystem& fileSystem, std::shared_ptr<TFaultyFileSystem::TFileState> file,
+                bool shared = false)
+      : fileSystem_(fileSystem), file_(std::move(file)), generation_(fileSystem.generation_), shared_(shared) {
+    if (shared_) {
+      ++file_->readers;
+    } else {
+      file_->open = true;
+    }
   }
   ~TFaultyHandle() override {
-    if (generation_ == fileSystem_.generation_) file_->open = false;
+    if (generation_ != fileSystem_.generation_) return;
+    if (shared_) {
+      --file_->readers;
+    } else {
+      file_->open = false;
+    }
   }
   TFaultyHandle(const TFaultyHandle&) = delete;
   TFaultyHandle& operator=(const TFaultyHandle&) = delete;
@@ -33,7 +43,7 @@ public:
   }
 
   std::int64_t Write(const void* buffer, std::int64_t count) override {
-    if (!Alive() || count < 0) return -1;
+    if (!Alive() || shared_ || count < 0) return -1;
     const auto step = fileSystem_.NextWrite();
     if (step == TFaultyFileSystem::TStep::Refuse) return -1;
     std::int64_t stored = count;
@@ -52,7 +62,7 @@ public:
   }
 
   bool Truncate() override {
-    if (!Alive()) return false;
+    if (!Alive() || shared_) return false;
     const auto step = fileSystem_.NextWrite();
     if (step == TFaultyFileSystem::TStep::Refuse) return false;
     file_->bytes.resize(static_cast<std::size_t>(position_));
@@ -75,6 +85,7 @@ private:
   TFaultyFileSystem& fileSystem_;
   std::shared_ptr<TFaultyFileSystem::TFileState> file_;
   int generation_;
+  bool shared_;
   std::int64_t position_ = 0;
 };
 
@@ -147,15 +158,24 @@ void TFaultyFileSystem::Restart() {
   ++generation_;
   dead_ = false;
   Disarm();
-  for (auto& entry : files_) entry.second->open = false;
+  for (auto& entry : files_) {
+    entry.second->open = false;
+    entry.second->readers = 0;
+  }
 }
 
 bool TFaultyFileSystem::FileExists(const std::string& path) { return files_.count(path) != 0; }
 
 std::unique_ptr<TFileHandle> TFaultyFileSystem::OpenExclusive(const std::string& path) {
   const auto found = files_.find(path);
-  if (dead_ || found == files_.end() || found->second->open) return nullptr;
+  if (dead_ || found == files_.end() || found->second->open || found->second->readers > 0) return nullptr;
   return std::make_unique<TFaultyHandle>(*this, found->second);
+}
+
+std::unique_ptr<TFileHandle> TFaultyFileSystem::OpenShared(const std::string& path) {
+  const auto found = files_.find(path);
+  if (dead_ || found == files_.end() || found->second->open) return nullptr;
+  return std::make_unique<TFaultyHandle>(*this, found->second, true);
 }
 
 std::unique_ptr<TFileHandle> TFaultyFileSystem::CreateExclusive(const std::string& path, bool overwrite,
@@ -184,6 +204,22 @@ bool TFaultyFileSystem::CopyNew(const std::string& source, const std::string& ta
   return CreateExclusive(target, false, content) != nullptr;
 }
 
+bool TFaultyFileSystem::RemoveFile(const std::string& path) {
+  if (dead_ || NextWrite() != TStep::Go) return false;
+  files_.erase(path);
+  return true;
+}
+
+std::vector<std::string> TFaultyFileSystem::ListFolder(const std::string& path) {
+  std::vector<std::string> names;
+  const std::string prefix = path.ends_with('/') ? path : path + "/";
+  for (const auto& entry : files_) {
+    const std::string& name = entry.first;
+    if (name.starts_with(prefix) && name.find('/', prefix.size()) == std::string::npos)
+      names.push_back(name.substr(prefix.size()));
+  }
+  return names;
+}
 bool TFaultyFileSystem::Replace(const std::string& source, const std::string& target) {
   const auto found = files_.find(source);
   if (dead_ || found == files_.end() || found->second->open) return false;

@@ -20,7 +20,8 @@
 //
 // Creating a file is one write and one Sync, and the file exists only once both have worked;
 // copying a file is creating the copy. Replacing a file by another (a rename) is one write step:
-// it happens whole, durable at once, or not at all. Folders are only parts of paths: every folder
+// it happens whole, durable at once, or not at all. Removing a file is one write. A shared open is refused
+// while the file is open exclusively. Folders are only parts of paths: every folder
 // exists. Opens are exclusive: a second open of a file that a handle still holds is refused. A
 // file's last change is the time of its last write or truncate, or of SetFile, unless a test has
 // set it.
@@ -63,12 +64,15 @@ public:
 
   bool FileExists(const std::string& path) override;
   std::unique_ptr<TFileHandle> OpenExclusive(const std::string& path) override;
+  std::unique_ptr<TFileHandle> OpenShared(const std::string& path) override;
   std::unique_ptr<TFileHandle> CreateExclusive(const std::string& path, bool overwrite,
                                                const std::vector<std::uint8_t>& content) override;
   std::optional<std::time_t> LastChange(const std::string& path) override;
   bool MakeFolder(const std::string& path) override;
   bool CopyNew(const std::string& source, const std::string& target) override;
   bool Replace(const std::string& source, const std::string& target) override;
+  bool RemoveFile(const std::string& path) override;
+  std::vector<std::string> ListFolder(const std::string& path) override;
 
 private:
   friend class TFaultyHandle;
@@ -81,7 +85,8 @@ private:
     std::vector<std::uint8_t> bytes;
     std::vector<std::uint8_t> durable;
     std::vector<TPending> pending;
-    bool open = false;
+    bool open = false;     // exclusively
+    int readers = 0;       // shared opens
     std::time_t lastChange = 0;
   };
 

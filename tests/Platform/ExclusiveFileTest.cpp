@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -155,4 +156,39 @@ TEST_F(ExclusiveFileTest, InterruptedAndPartialTransfersMoveEveryByte) {
   EXPECT_TRUE(TInterruptingSignal::Arrived());
   EXPECT_EQ(read, 4);
   EXPECT_EQ(std::string(buffer, 4), "book");
+}
+
+// Readers of a copy share it with each other but never with a writer, in either order.
+TEST_F(ExclusiveFileTest, SharedReadersExcludeAWriterAndAWriterExcludesThem) {
+  auto writer = files.CreateExclusive(path, false, kContent);
+  ASSERT_TRUE(writer);
+  EXPECT_FALSE(files.OpenShared(path));
+  writer.reset();
+  auto first = files.OpenShared(path);
+  auto second = files.OpenShared(path);
+  ASSERT_TRUE(first);
+  ASSERT_TRUE(second);
+  EXPECT_FALSE(files.OpenExclusive(path));
+  char byte = 0;
+  EXPECT_EQ(first->Read(&byte, 1), 1);
+  EXPECT_EQ(first->Write("x", 1), -1);  // read-only
+  EXPECT_FALSE(files.OpenShared(path + ".missing"));
+}
+
+// The folder lists its files only (no folders), and a removed file is gone, also for a second
+// removal.
+TEST_F(ExclusiveFileTest, AFolderListsItsFilesAndARemovedFileIsGone) {
+  const std::string folder = fs::path(path).parent_path().string();
+  const std::string other = folder + "/copy.dat";
+  std::ofstream(other, std::ios::binary) << "copy";
+  ASSERT_TRUE(files.CreateExclusive(path, false, kContent));
+  fs::create_directory(folder + "/sub");
+  std::vector<std::string> names = files.ListFolder(folder);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"book.dat", "copy.dat"}));
+  EXPECT_TRUE(files.RemoveFile(other));
+  EXPECT_TRUE(files.RemoveFile(other));  // already gone counts as removed
+  EXPECT_FALSE(files.FileExists(other));
+  EXPECT_EQ(files.ListFolder(folder), std::vector<std::string>{"book.dat"});
+  EXPECT_TRUE(files.ListFolder(folder + "/missing").empty());
 }

@@ -13,18 +13,8 @@ using Names = std::vector<std::string>;
 
 namespace {
 
-// Noon of the day in UTC, which is that day in every time zone of the tests.
-std::time_t NoonOf(int year, int month, int day) {
-  return static_cast<std::time_t>((EncodeDate(year, month, day) - 25569) * 86400 + 43200);
-}
-
 void SetLastChange(const std::filesystem::path& file, std::time_t when) {
   std::filesystem::last_write_time(file, std::chrono::file_clock::from_sys(std::chrono::system_clock::from_time_t(when)));
-}
-
-std::vector<char> FileBytes(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 }  // namespace

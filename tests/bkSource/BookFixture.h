@@ -2,6 +2,7 @@
 // The contact book's tests: a book in a temporary folder, the engine's field classes registered,
 // English texts, and a clock fixed at a known day.
 
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -9,6 +10,13 @@
 
 #include "bkSource/BookData.h"
 #include "tests/TempFolder.h"
+
+// Noon of the day in UTC, which is that day in every time zone of the tests.
+std::time_t NoonOf(int year, int month, int day);
+std::vector<char> FileBytes(const std::filesystem::path& file);
+// The live contacts of a data file as a new reader finds them on the disk, each as its six texts
+// joined by "|", sorted. The file may be held: a copy of it is read.
+std::vector<std::string> ContactsOnDisk(const std::filesystem::path& file);
 
 class BookTest : public ::testing::Test {
 protected:

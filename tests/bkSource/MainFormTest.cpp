@@ -23,6 +23,7 @@
 #include "Tools/LocalDbCtrls/PhoneEdit.h"
 #include "bkSource/Contacts.h"
 #include "bkSource/InOut.h"
+#include "bkSource/KeyboardTexts.h"
 #include "bkSource/StatusBar.h"
 #include "tests/bkSource/MainFormFixture.h"
 
@@ -62,6 +63,7 @@ std::vector<int> ColumnWidths(const TDataGrid& grid) {
 
 TEST_F(MainFormTest, EveryActionWithItsCategoryShortcutCaptionAndHint) {
   CreateForm();
+  const auto named = [this](const char* name) { return form->findChild<QAction*>(name); };
   struct TRow {
     QAction* action;
     const char* category;
@@ -86,6 +88,9 @@ TEST_F(MainFormTest, EveryActionWithItsCategoryShortcutCaptionAndHint) {
       {form->ActExport, "ExImRep", "", "Export", "Export of Vellumark to .csv file"},
       {form->ActImport, "ExImRep", "", "Import", "Import of Vellumark from .csv file"},
       {form->ActPrint, "ExImRep", "", "Print", "Print a Vellumark"},
+      {named("ActUndo"), "Operation", "Ctrl+Z", "Undo", "Undo the last change of the contact list"},
+      {named("ActRedo"), "Operation", "Ctrl+Shift+Z|Ctrl+Y", "Redo", "Redo the change undone last"},
+      {named("ActRestore"), "ExImRep", "", "Restore…", "Restore the contact list from a backup copy"},
   };
   for (const TRow& row : rows) {
     const QString name = row.action->objectName();
@@ -100,10 +105,10 @@ TEST_F(MainFormTest, EveryActionWithItsCategoryShortcutCaptionAndHint) {
   for (QAction* item : form->PopupMenu->actions())
     items << (item->isSeparator() ? QStringLiteral("-") : item->text());
   EXPECT_EQ(items.join(QLatin1Char(',')),
-            "New,Edit,Delete,Sort,Search,Stop searching,-,Autocorrection,-,Help,Database,"
+            "New,Edit,Delete,Sort,Search,Stop searching,Undo,Redo,-,Autocorrection,-,Help,Database,"
             "Language,-,Exit");
   EXPECT_EQ(form->MenuFile->actions(),
-            (QList<QAction*>{form->ActExport, form->ActImport, form->ActPrint}));
+            (QList<QAction*>{form->ActExport, form->ActImport, form->ActPrint, named("ActRestore")}));
   EXPECT_EQ(form->MenuHelp->actions(), (QList<QAction*>{form->ActHelp, form->ActAbout}));
   EXPECT_EQ(form->MenuLang->actions(),
             (QList<QAction*>{form->ActEngLang, form->ActRusLang, form->ActUkrLang}));
@@ -520,6 +525,26 @@ TEST_F(MainFormTest, LanguagesRecaptionEverythingAtRunTime) {
   EXPECT_FALSE(form->ActRusLang->isEnabled());
   EXPECT_FALSE(form->ActUkrLang->isEnabled());
   EXPECT_TRUE(form->ActEngLang->isEnabled());
+  ::unsetenv("LC_ALL");
+}
+
+// In a Wayland session the compositor owns the keyboard layout: the language switch says so
+// instead of switching nothing silently.
+TEST_F(MainFormTest, InAWaylandSessionTheLanguageSwitchSaysTheLayoutIsX11Only) {
+  ::setenv("LC_ALL", "C.UTF-8", 1);
+  ::unsetenv("WAYLAND_DISPLAY");
+  ::unsetenv("XDG_SESSION_TYPE");
+  CreateForm();
+  form->ActUkrLang->trigger();
+  EXPECT_EQ(form->StatusPanelText(0), "") << "an X11 session switches without a word";
+  form.reset();
+
+  ::setenv("WAYLAND_DISPLAY", "wayland-0", 1);
+  CreateForm();
+  form->ActRusLang->trigger();
+  EXPECT_EQ(form->StatusPanelText(0).toStdString(),
+            std::string(" ") + KeyboardTexts[LangRussian].LayoutSwitchNeedsX11);
+  ::unsetenv("WAYLAND_DISPLAY");
   ::unsetenv("LC_ALL");
 }
 

@@ -32,6 +32,8 @@ const TSetting kSettings[] = {
     {"Grid", "BirthWidth", [](TProgOptions& o) { return std::to_string(o.BirthWidth()); }, "66"},
     {"Options", "UpperName", [](TProgOptions& o) { return std::to_string(o.UpperName()); }, "0"},
     {"Language", "ProgLang", [](TProgOptions& o) { return std::to_string(o.ProgLang()); }, "2"},
+    {"Reminders", "Notifications",
+     [](TProgOptions& o) { return std::to_string(o.NotifyReminders()); }, "1"},
 };
 
 const TSetting& Setting(const std::string& key) {
@@ -78,6 +80,10 @@ TEST_F(ProgramOptions, StoredValuesWithBoundsAndInvalidForms) {
       {"BirthWidth", "00000050", "80"},
       {"UpperName", "00000002", "1"},
       {"UpperName", "00000000", "0"},
+      {"Notifications", "0", "0"},
+      {"Notifications", " 0 ", "0"},
+      {"Notifications", "1", "1"},
+      {"Notifications", "no", "1"},  // only 0 turns them off
       {"ProgLang", "RUS", "0"},
       {"ProgLang", "  UKR  ", "1"},
       {"ProgLang", "rus", "2"},  // letter case counts

@@ -7,7 +7,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -18,6 +21,7 @@
 
 #include "LocalDb/UDateTime.h"
 #include "LocalDb/UField.h"
+#include "Platform/ApplicationId.h"
 #include "Platform/AutoStart.h"
 #include "Shared/AppSelector.h"
 #include "bkSource/AutoRun.h"
@@ -122,6 +126,23 @@ protected:
     return Output("DISPLAY=" + server->Display() + " xdotool getwindowname " +
                   std::to_string(window));
   }
+  // Three of four contacts have their birthday on kBirthdaysDay.
+  static constexpr const char* kBirthdaysDay = "VELLUMARK_TODAY=2027-03-13";
+  void WriteThreeBirthdaysOfTheDay() const {
+    WriteContacts(Folder("app"), {{"Anna", "13.03.1981"},
+                                  {"Boris", "13.03.1996"},
+                                  {"Vera", "13.03.1960"},
+                                  {"Not this week", "20.03.1970"}});
+  }
+  // The window carries an icon for the window manager and the task switcher.
+  bool HasIcon(unsigned long window) const {
+    return !Output("DISPLAY=" + server->Display() + " xprop -id " + std::to_string(window) +
+                   " _NET_WM_ICON | grep -m1 -o 'Icon ('").empty();
+  }
+  void PressEscape(unsigned long window) const {
+    std::system(("DISPLAY=" + server->Display() + " xdotool windowfocus --sync " +
+                 std::to_string(window) + " key Escape >/dev/null 2>&1").c_str());
+  }
   void PressEnter(unsigned long window) const {
     std::system(("DISPLAY=" + server->Display() + " xdotool windowfocus --sync " +
                  std::to_string(window) + " key Return >/dev/null 2>&1").c_str());
@@ -200,6 +221,25 @@ TEST_F(StartupTest, NormalStartRegistersBacksUpOpensAndRunsUntilAskedToQuit) {
   std::ifstream cfg(Folder("app") / "book.cfg");
   const std::string settings((std::istreambuf_iterator<char>(cfg)), {});
   EXPECT_EQ(settings.find("Width"), std::string::npos) << settings;
+}
+
+// The program installed into a prefix (its metadata in <prefix>/share/metainfo) makes and uses
+// the user's XDG folders on its first start and leaves its own folder alone.
+TEST_F(StartupTest, InstalledProgramKeepsItsBookInTheXdgFolders) {
+  fs::create_directories(Folder("usr") / "share/metainfo");
+  std::ofstream(Folder("usr") / "share/metainfo" / (std::string(ApplicationId()) + ".metainfo.xml"))
+      << "<component/>\n";
+  TBookProcess book(BOOK_BINARY, Folder("usr") / "bin");
+  std::vector<std::string> environment = kOffscreen;
+  environment.push_back("XDG_DATA_HOME=" + Folder("data").string());
+  book.Start({}, environment);
+  ASSERT_TRUE(WaitFor([&] { return fs::exists(Folder("data") / "vellumark/book.dat") && CopyRuns(book); },
+                      20s));
+  EXPECT_TRUE(fs::is_directory(Folder("config") / "vellumark"));
+  EXPECT_FALSE(fs::exists(Folder("usr") / "bin/book.dat"));
+  EXPECT_EQ(ReadAutoStartValue("Kalmiq"), AutoRunCommand(book.Executable()));
+  AskCopyToQuit("Kalmiq", book.Executable());
+  EXPECT_EQ(book.WaitExit(5s), 0);
 }
 
 TEST_F(StartupTest, ReminderStartAndOtherArgumentsLeaveEverythingAlone) {
@@ -295,13 +335,12 @@ TEST_F(ScreenTest, UnreadableSettingsAreReportedOnlyInANormalStart) {
 }
 
 TEST_F(ScreenTest, ReminderStartShowsOneBoxPerBirthdayWithRosesAndAge) {
-  WriteContacts(Folder("app"), {{"Anna", "13.03.1981"},
-                                {"Boris", "13.03.1996"},
-                                {"Vera", "13.03.1960"},
-                                {"Not this week", "20.03.1970"}});
+  WriteThreeBirthdaysOfTheDay();
   TBookProcess book(BOOK_AT_DATE_BINARY, Folder("app"));
   std::vector<std::string> dated = env;
-  dated.push_back("VELLUMARK_TODAY=2027-03-13");
+  dated.push_back(kBirthdaysDay);
+  // No session bus, so no notification server: the boxes.
+  dated.push_back("DBUS_SESSION_BUS_ADDRESS=unix:path=" + Folder("no-bus").string());
   book.Start({"-birth"}, dated);
   const auto roses = [](const QImage& shot) {
     return CountPixels(shot, QRect(12, 16, 36, 30),
@@ -316,6 +355,7 @@ TEST_F(ScreenTest, ReminderStartShowsOneBoxPerBirthdayWithRosesAndAge) {
     const unsigned long box = WaitForWindow(book, 10s);
     ASSERT_NE(box, 0u) << "box " << shown + 1;
     EXPECT_EQ(Title(box), "Vellumark");
+    EXPECT_TRUE(HasIcon(box));
     // A box is mapped before it has painted: the picture is taken once roses and age are in it.
     QImage shot;
     WaitFor([&] {
@@ -338,6 +378,149 @@ TEST_F(ScreenTest, ReminderStartShowsOneBoxPerBirthdayWithRosesAndAge) {
   EXPECT_EQ(book.WaitExit(5s), 0);
 }
 
+// A session bus of its own with python3-dbusmock's notification server on it, which logs every
+// call; signals are sent as the server would send them through the mock's EmitSignal.
+class TMockNotificationServer {
+public:
+  explicit TMockNotificationServer(const fs::path& folder) : log_(folder / "notifications.log") {
+    fs::create_directories(folder);
+    std::istringstream started(Output("dbus-daemon --session --fork --print-address=1 --print-pid=1"));
+    std::getline(started, address_);
+    started >> busPid_;
+    if (address_.empty()) return;
+    mockPid_ = std::atoi(
+        Output(Bus() + "/usr/bin/python3 -m dbusmock --session -t notification_daemon -l " +
+               log_.string() + " -p '{\"capabilities\": \"body actions body-images\"}'" +
+               " >/dev/null 2>&1 & echo $!").c_str());
+    ready_ = WaitFor([&] { return !Output(Call("GetCapabilities")).empty(); }, 10s);
+  }
+  ~TMockNotificationServer() {
+    if (mockPid_ > 0) ::kill(mockPid_, SIGTERM);
+    if (busPid_ > 0) ::kill(busPid_, SIGTERM);
+  }
+  bool Ready() const { return ready_; }
+  std::string BusVariable() const { return "DBUS_SESSION_BUS_ADDRESS=" + address_; }
+  // The Notify calls so far, each as its logged line (the image's bytes cut off).
+  std::vector<std::string> Notifications() const {
+    std::ifstream log(log_);
+    std::vector<std::string> calls;
+    for (std::string line; std::getline(log, line);) {
+      if (line.find(" Notify ") != std::string::npos) calls.push_back(line.substr(0, 400));
+      else if (!calls.empty()) calls.back() += "\n" + line.substr(0, 400);
+    }
+    return calls;
+  }
+  void InvokeAction(unsigned id, const std::string& action) const {
+    Output(Bus() + "gdbus call --session --dest org.freedesktop.Notifications --object-path "
+                   "/org/freedesktop/Notifications --method org.freedesktop.DBus.Mock.EmitSignal "
+                   "org.freedesktop.Notifications ActionInvoked us \"[<uint32 " +
+           std::to_string(id) + ">, <'" + action + "'>]\"");
+  }
+
+  // From now on every Notify call answers with an error, as a broken server would.
+  void FailNotify() const {
+    Output(Bus() + "gdbus call --session --dest org.freedesktop.Notifications --object-path "
+                   "/org/freedesktop/Notifications --method org.freedesktop.DBus.Mock.AddMethod "
+                   "org.freedesktop.Notifications Notify 'susssasa{sv}i' u "
+                   "\"raise Exception('the server broke')\"");
+  }
+
+private:
+  std::string Bus() const { return "DBUS_SESSION_BUS_ADDRESS='" + address_ + "' "; }
+  std::string Call(const std::string& method) const {
+    return Bus() + "gdbus call --session --dest org.freedesktop.Notifications --object-path "
+                   "/org/freedesktop/Notifications --method org.freedesktop.Notifications." +
+           method + " 2>/dev/null";
+  }
+
+  fs::path log_;
+  std::string address_;
+  pid_t busPid_ = 0;
+  pid_t mockPid_ = 0;
+  bool ready_ = false;
+};
+
+// With a notification server each reminder is a notification, not a box; the chosen action
+// opens the contact list on its contact; book.cfg can turn the notifications off.
+TEST_F(ScreenTest, ReminderStartNotifiesAndAnActionOpensTheListOnTheContact) {
+  if (Output("command -v dbus-daemon gdbus").empty() ||
+      std::system("/usr/bin/python3 -c 'import dbusmock' >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "dbus-daemon, gdbus or python3-dbusmock is not installed";
+  TMockNotificationServer notifications(Folder("bus"));
+  ASSERT_TRUE(notifications.Ready()) << "the mock notification server did not start";
+  WriteThreeBirthdaysOfTheDay();
+  TBookProcess book(BOOK_AT_DATE_BINARY, Folder("app"));
+  std::vector<std::string> dated = env;
+  dated.push_back(kBirthdaysDay);
+  dated.push_back(notifications.BusVariable());
+  book.Start({"-birth"}, dated);
+
+  ASSERT_TRUE(WaitFor([&] { return notifications.Notifications().size() == 3; }, 10s));
+  const std::vector<std::string> calls = notifications.Notifications();
+  unsigned borisId = 0;
+  for (unsigned i = 0; i < calls.size(); ++i) {
+    const std::string& call = calls[i];
+    SCOPED_TRACE(call);
+    // app name, no replaced id, the icon by the application ID, the name as summary
+    EXPECT_NE(call.find("Notify \"Vellumark\" 0 \"org.vellumark.Vellumark\" \""), std::string::npos);
+    EXPECT_NE(call.find("(today)\nTurns "), std::string::npos);
+    EXPECT_NE(call.find("\"open\", \"Open in the contact list\""), std::string::npos);
+    EXPECT_NE(call.find("image-data"), std::string::npos) << "the roses, for a server with images";
+    if (call.find("\"Boris\" \"") != std::string::npos) borisId = i + 1;  // the mock counts from 1
+  }
+  for (const char* name : {"\"Anna\" \"", "\"Vera\" \"", "Turns 31"})
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                            [&](const std::string& call) { return call.find(name) != std::string::npos; }),
+              1) << name;
+  EXPECT_EQ(ShownWindow(book), 0u) << "no box while the notifications are shown";
+  ASSERT_NE(borisId, 0u);
+
+  notifications.InvokeAction(borisId, "open");
+  const unsigned long window = WaitForWindow(book, 10s);
+  ASSERT_NE(window, 0u) << "the action opens the contact list";
+  WaitForStillScreen();
+  // The current row is Boris's, the second in the name order: it carries the selection colour.
+  const QImage shot = Screenshot(window);
+  shot.save(QString(SCREENSHOT_FOLDER) + "/list-from-notification.png");
+  const auto selected = [&](int top) {
+    return CountPixels(shot, QRect(12, top, 100, 10),
+                       [](QColor c) { return c.blue() > 150 && c.red() < 100; });
+  };
+  EXPECT_GT(selected(42), 200) << "Boris's row";
+  EXPECT_LT(selected(23), 50) << "Anna's row";
+  PressEscape(window);
+  EXPECT_EQ(book.WaitExit(5s), 0);
+
+  // Started again while the notifications wait, the program opens the list in the waiting copy.
+  book.Start({"-birth"}, dated);
+  ASSERT_TRUE(WaitFor([&] { return notifications.Notifications().size() == 6; }, 10s));
+  TBookProcess again(BOOK_AT_DATE_BINARY, Folder("app"));
+  again.Start({}, dated);
+  EXPECT_EQ(again.WaitExit(10s), 0);
+  const unsigned long list = WaitForWindow(book, 10s);
+  ASSERT_NE(list, 0u);
+  PressEscape(list);
+  EXPECT_EQ(book.WaitExit(5s), 0);
+
+  // A server whose Notify fails: the boxes, one per reminder.
+  notifications.FailNotify();
+  book.Start({"-birth"}, dated);
+  for (int shown = 0; shown < 3; ++shown) {
+    const unsigned long box = WaitForWindow(book, 10s);
+    ASSERT_NE(box, 0u) << "box " << shown + 1;
+    PressEnter(box);
+    ASSERT_TRUE(WaitFor([&] { return ShownWindow(book) != box; }, 10s));
+  }
+  EXPECT_EQ(book.WaitExit(5s), 0);
+  const std::size_t callsSoFar = notifications.Notifications().size();
+
+  // Turned off in book.cfg: the boxes, and the server hears nothing.
+  std::ofstream(Folder("app") / "book.cfg", std::ios::app) << "[Reminders]\r\nNotifications=0\r\n";
+  book.Start({"-birth"}, dated);
+  EXPECT_NE(WaitForWindow(book, 10s), 0u);
+  EXPECT_EQ(notifications.Notifications().size(), callsSoFar);
+}
+
 // The first start's window, closed at once, stores the designed column widths.
 TEST_F(ScreenTest, FirstStartAndCloseStoreTheDesignedColumnWidths) {
   fs::create_directories(Folder("app"));
@@ -346,8 +529,8 @@ TEST_F(ScreenTest, FirstStartAndCloseStoreTheDesignedColumnWidths) {
   const unsigned long window = WaitForWindow(book, 10s);
   ASSERT_NE(window, 0u);
   WaitForStillScreen();  // shown, laid out and painted
-  std::system(("DISPLAY=" + server->Display() + " xdotool windowfocus --sync " +
-               std::to_string(window) + " key Escape >/dev/null 2>&1").c_str());
+  EXPECT_TRUE(HasIcon(window));
+  PressEscape(window);
   ASSERT_EQ(book.WaitExit(5s), 0);
   std::ifstream cfg(Folder("app") / "book.cfg");
   const std::string settings((std::istreambuf_iterator<char>(cfg)), {});

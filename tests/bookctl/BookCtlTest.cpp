@@ -342,6 +342,47 @@ TEST_F(BookCtlTest, SimultaneousAddsOnAMissingBookLeaveOneWholeBook) {
   }
 }
 
+namespace {
+
+// The copies in Hist: listed while the program holds the book, restored only when the book is
+// free and the copy readable; a refused restore changes no file.
+TEST_F(BookCtlTest, BackupsAreListedAndRestored) {
+  Run({"add", "Anna", "", "", "", "", ""});
+  std::filesystem::create_directories(folder / "Hist");
+  std::filesystem::copy_file(folder / "book.dat", folder / "Hist" / "2026-12-01.dat");
+  Run({"add", "Boris", "", "", "", "", ""});
+  Write("Hist/2026-12-05.dat", "damaged");
+  const std::string book = FileText(folder / "book.dat");
+
+  const int held = ::open((folder / "book.dat").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+  const TRun listed = Run({"backups"});
+  const TRun whileHeld = Run({"restore", "2026-12-01"});
+  ::close(held);
+  EXPECT_EQ(listed.Status, 0);
+  EXPECT_EQ(listed.Out, "2026-12-05\tunreadable\n2026-12-01\t1\n");
+  EXPECT_EQ(whileHeld.Status, 1);
+
+  for (const char* refused : {"2026-12-05", "2026-12-02"}) {
+    const TRun run = Run({"restore", refused});
+    EXPECT_EQ(run.Status, 1) << refused;
+    EXPECT_NE(run.Err.find(refused), std::string::npos) << run.Err;
+  }
+  EXPECT_EQ(FileText(folder / "book.dat"), book);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "Hist"),
+                          std::filesystem::directory_iterator()), 2);
+
+  const TRun restored = Run({"restore", "2026-12-01"});
+  EXPECT_EQ(restored.Status, 0) << restored.Err;
+  EXPECT_EQ(Run({"list"}).Out, "Anna;;;;;\n");
+  const std::string kept = restored.Out.substr(0, restored.Out.size() - 1);
+  EXPECT_EQ(FileText(folder / "Hist" / (kept + ".dat")), book);
+  EXPECT_EQ(Run({"backups"}).Out.substr(0, kept.size() + 3), kept + "\t2\n");
+}
+
+}  // namespace
+
 // Texts of many scripts, each kept exactly: diacritics, Polish, German ß, CJK, an emoji outside
 // the basic plane, Arabic written right to left, and a letter built of a combining mark.
 const std::vector<std::string> kScriptTexts = {

@@ -32,6 +32,7 @@
 #include <QTreeView>
 
 #include "LocalDb/UErrors.h"
+#include "Platform/ApplicationId.h"
 #include "Platform/AutoStart.h"
 #include "Platform/DesktopEntry.h"
 #include "Platform/UserObjects.h"
@@ -167,6 +168,20 @@ TEST_F(InstallerTest, InstallsEverythingInEnglishWithAllOptions) {
             QuoteExecArgument(Folder(target) + "uninst"));
   EXPECT_NE(fs::status(DesktopLink()).permissions() & fs::perms::owner_exec, fs::perms::none);
 
+  // Every launcher shows the icon the run put into the user's theme, in the menus' categories;
+  // only the program group's entries are listed in the menus.
+  const std::string id = ApplicationId();
+  for (const char* icon : {"16x16/apps", "48x48/apps", "256x256/apps"})
+    EXPECT_TRUE(fs::exists(Data() / "icons/hicolor" / icon / (id + ".png"))) << icon;
+  EXPECT_TRUE(fs::exists(Data() / "icons/hicolor/scalable/apps" / (id + ".svg")));
+  for (const fs::path& link : {MenuGroup() / "Vellumark.desktop", MenuGroup() / "Uninstall.desktop",
+                               DesktopLink(), QuickLaunchLink()}) {
+    EXPECT_EQ(ReadDesktopEntryValue(link, "Icon"), id) << link;
+    EXPECT_EQ(ReadDesktopEntryValue(link, "Categories"), "Office;ContactManagement;") << link;
+  }
+  EXPECT_EQ(ReadDesktopEntryValue(QuickLaunchLink(), "NoDisplay"), "true");
+  EXPECT_EQ(ReadDesktopEntryValue(MenuGroup() / "Vellumark.desktop", "NoDisplay"), "");
+
   // The uninstall entry.
   TUserRegistry registry;
   ASSERT_TRUE(registry.OpenKey("Uninstall\\Kalmiq", false));
@@ -196,6 +211,7 @@ TEST_F(InstallerTest, InstallsEverythingInEnglishWithAllOptions) {
   const std::string autoStart = QuoteExecArgument(book) + " -birth";
   EXPECT_TRUE(WaitFor([&] { return ReadAutoStartValue("Kalmiq") == autoStart; }, 10s))
       << ReadAutoStartValue("Kalmiq");
+  EXPECT_EQ(ReadDesktopEntryValue(AutoStartFolder() + "Kalmiq.desktop", "Icon"), id);
   AskCopyToQuit("Kalmiq", book);
   EXPECT_TRUE(WaitFor([&] { return !IsCopyRunning("Kalmiq", book); }, 10s));
 }

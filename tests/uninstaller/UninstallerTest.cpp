@@ -19,6 +19,7 @@
 #include <QTimer>
 
 #include "LocalDb/UErrors.h"
+#include "Platform/ApplicationId.h"
 #include "Platform/AutoStart.h"
 #include "Platform/UserRegistry.h"
 #include "Shared/AppSelector.h"
@@ -91,6 +92,10 @@ TEST_F(UninstallerTest, TheRealUninstallerClosesTheProgramKeepsTheDataAndRemoves
                                     std::to_string(uninst) + " 2>/dev/null | head -n 1");
   ASSERT_FALSE(window.empty());
   EXPECT_EQ(Output(display + "xdotool getwindowname " + window), "Uninstall Vellumark");
+  // The window carries the application icon (the window manager's and task switcher's picture).
+  EXPECT_FALSE(Output(display + "xprop -id " + window + " _NET_WM_ICON | grep -m1 -o 'Icon ('").empty());
+  const fs::path icon = Data() / "icons/hicolor/48x48/apps" / (std::string(ApplicationId()) + ".png");
+  EXPECT_TRUE(fs::exists(icon)) << "the installation put the icon into the user's theme";
   // The private server's screen is 320 x 240 and has no panels.
   EXPECT_EQ(Output(display + "xdotool getwindowgeometry " + window + " | grep Position"),
             "  Position: 11,43 (screen: 0)");
@@ -108,6 +113,7 @@ TEST_F(UninstallerTest, TheRealUninstallerClosesTheProgramKeepsTheDataAndRemoves
   EXPECT_FALSE(fs::exists(Target() / "book.cfg"));
   EXPECT_FALSE(fs::exists(Target() / "uninst")) << "the uninstaller removes its own file";
   EXPECT_FALSE(LinksExist());
+  EXPECT_FALSE(fs::exists(icon));
   EXPECT_FALSE(Registered());
   EXPECT_FALSE(AutoStarts());
   for (const char* kept : {"book.dat", "Hist/2024-03-05.dat", "Export", "Import"})

@@ -1,0 +1,3 @@
+#include "Platform/ApplicationId.h"
+
+const char* ApplicationId() { return VELLUMARK_APP_ID; }

@@ -1,0 +1,163 @@
+#include "bkSource/BookBackups.h"
+
+#include <algorithm>
+#include <chrono>
+#include <exception>
+#include <thread>
+
+#include "LocalDb/UErrors.h"
+#include "bkSource/BackupTexts.h"
+
+namespace {
+
+constexpr const char* kExtension = ".dat";
+constexpr std::size_t kDayLength = 10;             // yyyy-mm-dd
+constexpr std::size_t kMomentLength = 10 + 1 + 6;  // yyyy-mm-dd-hhnnss
+constexpr std::size_t kMaxCopyNumberDigits = 3;    // yyyy-mm-dd-N, N up to 100
+// The name, beside the data file, the restored copy takes before it is renamed over it.
+constexpr const char* kIncomingSuffix = ".restore.new";
+// The restored book is opened again at once; another program that grabbed it in that moment
+// (bookctl) is waited for as the start-up waits for it.
+constexpr int kReopenAttempts = 100;
+constexpr std::chrono::milliseconds kReopenPause{20};
+
+// The number of `count` digits at `at`, or -1.
+int Digits(const std::string& text, std::size_t at, std::size_t count) {
+  int value = 0;
+  for (std::size_t i = at; i < at + count; ++i) {
+    if (text[i] < '0' || text[i] > '9') return -1;
+    value = value * 10 + (text[i] - '0');
+  }
+  return value;
+}
+
+[[noreturn]] void Refuse(const std::string& reason) {
+  throw EGeneral(CurrentOf(BackupTexts).NotRestored + reason);
+}
+
+}  // namespace
+
+std::optional<TDateTime> CopyDate(const std::string& fileName) {
+  if (!fileName.ends_with(kExtension)) return std::nullopt;
+  const std::string name = fileName.substr(0, fileName.size() - std::string(kExtension).size());
+  if (name.size() < kDayLength || name[4] != '-' || name[7] != '-') return std::nullopt;
+  TDateTime date = 0;
+  if (!TryEncodeDate(Digits(name, 0, 4), Digits(name, 5, 2), Digits(name, 8, 2), date)) {
+    return std::nullopt;
+  }
+  if (name.size() == kDayLength) return date;
+  if (name[kDayLength] != '-') return std::nullopt;
+  const std::size_t suffix = name.size() - kDayLength - 1;
+  // A further copy of the day, kept before the book became a Unicode book: "-2", "-3" ...
+  if (suffix >= 1 && suffix <= kMaxCopyNumberDigits) {
+    return Digits(name, kDayLength + 1, suffix) > 0 ? std::optional(date) : std::nullopt;
+  }
+  if (name.size() != kMomentLength) return std::nullopt;
+  const int hour = Digits(name, 11, 2);
+  const int minute = Digits(name, 13, 2);
+  const int second = Digits(name, 15, 2);
+  if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) {
+    return std::nullopt;
+  }
+  return date + EncodeTime(hour, minute, second);
+}
+
+std::string MomentCopyName(TDateTime moment) {
+  return FormatDateTime("yyyy-mm-dd-hhnnss", moment, DefaultFormatSettings());
+}
+
+TBookBackups::TBookBackups(TBook& book, std::string subFolder)
+    : book_(book), subFolder_(std::move(subFolder)) {}
+
+std::string TBookBackups::FolderPath() const { return book_.Folder() + subFolder_; }
+
+std::string TBookBackups::CopyPath(const std::string& name) const {
+  return FolderPath() + "/" + name + kExtension;
+}
+
+std::vector<TDatedCopy> TBookBackups::DatedCopies() const {
+  std::vector<TDatedCopy> copies;
+  for (const std::string& fileName : book_.FileSystem().ListFolder(FolderPath())) {
+    const std::optional<TDateTime> date = CopyDate(fileName);
+    if (date) copies.push_back({fileName.substr(0, fileName.size() - 4), *date});
+  }
+  std::sort(copies.begin(), copies.end(), [](const TDatedCopy& a, const TDatedCopy& b) {
+    return a.Date != b.Date ? a.Date > b.Date : a.Name > b.Name;
+  });
+  return copies;
+}
+
+TBackupCopy TBookBackups::Read(const TDatedCopy& copy) const {
+  TBackupCopy result{copy.Name, copy.Date, -1, ""};
+  try {
+    TTableBook table(book_.FileSystem());
+    const std::string path = CopyPath(copy.Name);
+    table.SetTextEncoding(TextEncodingOfFile(book_.FileSystem(), path));
+    table.SetFileName(path);
+    table.SetReadOnly(true);
+    table.OpenTable(false);
+    result.Contacts = table.RecordCount();
+  } catch (const std::exception& error) {
+    result.Error = error.what();
+  }
+  return result;
+}
+
+std::vector<TBackupCopy> TBookBackups::List() const {
+  std::vector<TBackupCopy> list;
+  for (const TDatedCopy& copy : DatedCopies()) list.push_back(Read(copy));
+  return list;
+}
+
+std::string TBookBackups::Restore(const std::string& name) {
+  const TBackupTexts& texts = CurrentOf(BackupTexts);
+  const std::optional<TDateTime> date = CopyDate(name + kExtension);
+  if (!date || !book_.FileSystem().FileExists(CopyPath(name))) Refuse(texts.NoSuchCopy + name);
+  const TBackupCopy copy = Read({name, *date});
+  if (!copy.Readable()) Refuse(texts.CopyUnreadable + name + " (" + copy.Error + ")");
+
+  // The book stays open, and so held, while it is copied and replaced: no other program can
+  // change it in between. The copy of the book as it is must be whole on the disk before the
+  // book is replaced, so that a crash at any point leaves one of the two lists in a file.
+  const std::string kept = MomentCopyName(Now());
+  TFileSystem& files = book_.FileSystem();
+  if (!files.MakeFolder(FolderPath()) || !files.CopyNew(book_.DataFilePath(), CopyPath(kept))) {
+    Refuse(texts.KeepFailed);
+  }
+  // The copy goes beside the data file whole and flushed first, so that the one rename over the
+  // data file puts a whole book in its place. A leftover of a restore cut short goes first.
+  const std::string incoming = book_.DataFilePath() + kIncomingSuffix;
+  if (files.FileExists(incoming) && !files.RemoveFile(incoming)) Refuse(texts.ReplaceFailed);
+  if (!files.CopyNew(CopyPath(name), incoming)) Refuse(texts.ReplaceFailed);
+  if (!files.Replace(incoming, book_.DataFilePath())) {
+    files.RemoveFile(incoming);
+    Refuse(texts.ReplaceFailed);
+  }
+  Reopen();
+  return kept;
+}
+
+void TBookBackups::Reopen() {
+  book_.Close();
+  for (int attempt = 1;; ++attempt) {
+    try {
+      book_.Open(false);
+      return;
+    } catch (const std::exception&) {
+      if (attempt == kReopenAttempts) throw;
+      std::this_thread::sleep_for(kReopenPause);
+    }
+  }
+}
+
+void TBookBackups::TakeStartCopy(const TBackupRetention& rule, TDateTime today) {
+  if (book_.Backup(subFolder_)) Prune(rule, today);
+}
+
+std::vector<std::string> TBookBackups::Prune(const TBackupRetention& rule, TDateTime today) {
+  std::vector<std::string> removed;
+  for (const std::string& name : CopiesBeyondRetention(DatedCopies(), rule, today)) {
+    if (book_.FileSystem().RemoveFile(CopyPath(name))) removed.push_back(name);
+  }
+  return removed;
+}

@@ -1,0 +1,101 @@
+#pragma once
+// The undo history of one run over a contact book: the changes made since the book was opened,
+// in steps, and the way back and forth through them.
+//
+// The history listens to the book (TBook::SetChangeListener) and records each change's key and
+// texts before and after. A change made between BeginStep and EndStep joins that step (an import
+// is one step of all the contacts it added); any other change is a step of its own. Undo replays
+// the inverse of the last step's changes, newest first, through the book, and Redo replays them
+// again: every replay is an ordinary change of the book, on the disk before it returns. A new
+// step empties the redo list.
+//
+// A contact deleted and brought back gets a new key (keys are never given twice); the history
+// follows it to that key, so older steps still find it. Birthdays are kept as dates, so a step
+// replays the same after the language (and its date format) has changed.
+//
+// Should the book refuse a replay half way (the disk), the changes already replayed move to the
+// other list and the rest stay where they were, so both lists keep matching the book; the
+// failure reaches the caller.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "LocalDb/UDateTime.h"
+#include "bkSource/BookData.h"
+
+enum class TUndoKind { Add, Edit, Delete, Import };
+
+class TUndoHistory {
+public:
+  // Listens to the book until destroyed; the book must outlive the history.
+  explicit TUndoHistory(TBook& book);
+  ~TUndoHistory();
+  TUndoHistory(const TUndoHistory&) = delete;
+  TUndoHistory& operator=(const TUndoHistory&) = delete;
+
+  // Groups the changes up to EndStep into one step of that kind; a step without changes is
+  // dropped. Steps do not nest.
+  void BeginStep(TUndoKind kind);
+  void EndStep();
+
+  bool CanUndo() const { return !undo_.empty(); }
+  bool CanRedo() const { return !redo_.empty(); }
+  // The kind of the step Undo or Redo would replay; only when there is one.
+  TUndoKind UndoKind() const { return undo_.back().Kind; }
+  TUndoKind RedoKind() const { return redo_.back().Kind; }
+
+  // Does nothing without a step.
+  void Undo();
+  void Redo();
+  // Forgets every step: the book was replaced under the history.
+  void Clear();
+
+private:
+  // A contact's texts with the birthday as a date, free of the language's date format.
+  struct TStoredContact {
+    TContactTexts Texts;
+    TDateTime Birth = 0;
+  };
+  struct TChange {
+    std::int32_t Key = 0;  // the key the contact had when the change was made
+    std::optional<TStoredContact> Before;
+    std::optional<TStoredContact> After;
+  };
+  struct TStep {
+    TUndoKind Kind = TUndoKind::Edit;
+    std::vector<TChange> Changes;
+  };
+
+  void Record(const TContactChange& change);
+  static TStoredContact Store(const TContactTexts& texts);
+  static TContactTexts Texts(const TStoredContact& contact);
+  // Moves the last step of `from` to `to`, replaying each change towards `target` (Before on an
+  // undo, After on a redo).
+  void Replay(std::vector<TStep>& from, std::vector<TStep>& to, bool backwards);
+  void Apply(TChange& change, bool backwards);
+  std::int32_t KeyNow(std::int32_t key) const;
+
+  TBook& book_;
+  std::vector<TStep> undo_;
+  std::vector<TStep> redo_;
+  std::optional<TStep> open_;
+  bool replaying_ = false;
+  // A contact brought back under a new key: its key then -> its key now.
+  std::map<std::int32_t, std::int32_t> movedKeys_;
+};
+
+// Groups the changes made during its life into one step of the history.
+class TUndoStepScope {
+public:
+  TUndoStepScope(TUndoHistory& history, TUndoKind kind) : history_(history) {
+    history_.BeginStep(kind);
+  }
+  ~TUndoStepScope() { history_.EndStep(); }
+  TUndoStepScope(const TUndoStepScope&) = delete;
+  TUndoStepScope& operator=(const TUndoStepScope&) = delete;
+
+private:
+  TUndoHistory& history_;
+};

@@ -1,0 +1,21 @@
+#pragma once
+// The texts of undo and redo in the main window.
+
+#include <array>
+#include <string>
+
+#include "bkSource/LanguageTexts.h"
+
+struct TUndoTexts {
+  std::string UndoCaption;  // alone when there is nothing to undo, else followed by the kind
+  std::string UndoHint;
+  std::string RedoCaption;
+  std::string RedoHint;
+  // What a step did, in the order of TUndoKind: add, edit, delete, import; written to follow
+  // UndoCaption and RedoCaption.
+  std::array<std::string, 4> KindNames;
+  // The status bar's offer after a delete.
+  std::string ContactDeleted;
+};
+
+extern const TLanguageTexts<TUndoTexts> UndoTexts;

@@ -1,0 +1,174 @@
+// The undo history: each kind of change undone and redone, checked against what the data file
+// holds, steps that find a contact brought back under a new key, and a replay the disk refuses
+// half way.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "bkSource/TextIntface.h"
+#include "bkSource/UndoHistory.h"
+#include "tests/LocalDb/FaultyFileSystem.h"
+#include "tests/bkSource/BookFixture.h"
+
+namespace {
+
+class UndoHistoryTest : public BookTest {
+protected:
+  UndoHistoryTest() {
+    book->InsertContact({"Anna", "0441112233", "", "", "01.02.1990", "first"});
+    book->InsertContact({"Bob", "", "0445556677", "", "", ""});
+    history = std::make_unique<TUndoHistory>(*book);
+  }
+  ~UndoHistoryTest() override { history.reset(); }
+
+  std::vector<std::string> OnDisk() const { return ContactsOnDisk(folder / "book.dat"); }
+  void GoTo(const std::string& name) { book->FindName(name); }
+
+  std::unique_ptr<TUndoHistory> history;
+};
+
+TEST_F(UndoHistoryTest, EachKindOfChangeIsUndoneAndRedoneOnTheDisk) {
+  struct TCase {
+    const char* name;
+    TUndoKind kind;
+    std::function<void()> change;
+    bool sameBytesAfterUndo;  // an edit is rewritten in place; other changes leave a deleted record
+  };
+  const TCase cases[] = {
+      {"add", TUndoKind::Add,
+       [this] {
+         book->InsertContact({"Cleo", "", "", "0671234567", "", "n"});
+       },
+       false},
+      {"edit", TUndoKind::Edit,
+       [this] {
+         GoTo("Anna");
+         book->EditContact({"Anna Lee", "", "0440000000", "", "03.04.1985", "changed"});
+       },
+       true},
+      {"delete", TUndoKind::Delete,
+       [this] {
+         GoTo("Bob");
+         book->DeleteContact();
+       },
+       false},
+      {"import", TUndoKind::Import,
+       [this] {
+         const TUndoStepScope step(*history, TUndoKind::Import);
+         for (const char* name : {"Dana", "Emil", "Fedir"})
+           book->InsertContact({name, "", "", "", "", ""});
+       },
+       false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    history->Clear();
+    const std::vector<std::string> before = OnDisk();
+    const std::vector<char> bytesBefore = FileBytes(folder / "book.dat");
+    c.change();
+    const std::vector<std::string> after = OnDisk();
+    ASSERT_NE(after, before);
+    ASSERT_TRUE(history->CanUndo());
+    EXPECT_EQ(history->UndoKind(), c.kind);
+
+    history->Undo();
+    EXPECT_EQ(OnDisk(), before);
+    if (c.sameBytesAfterUndo) {
+      EXPECT_EQ(FileBytes(folder / "book.dat"), bytesBefore);
+    }
+    EXPECT_FALSE(history->CanUndo());
+    ASSERT_TRUE(history->CanRedo());
+    EXPECT_EQ(history->RedoKind(), c.kind);
+
+    history->Redo();
+    EXPECT_EQ(OnDisk(), after);
+    // Back and forth once more: a contact brought back under a new key is still found.
+    history->Undo();
+    EXPECT_EQ(OnDisk(), before);
+    history->Redo();
+    EXPECT_EQ(OnDisk(), after);
+    history->Undo();  // the next case starts from the two contacts
+  }
+}
+
+// An edit, then a delete of the same contact; the delete's undo brings it back under a new key,
+// which the edit's undo must find. The language changes in between, so the birthday is replayed
+// in another date format.
+TEST_F(UndoHistoryTest, OlderStepsFollowAContactBroughtBackAndTheLanguage) {
+  const std::vector<std::string> original = OnDisk();
+  GoTo("Anna");
+  book->EditContact({"Anna", "0441112233", "", "", "05.06.1991", "second"});
+  GoTo("Anna");
+  book->DeleteContact();
+  const std::vector<std::string> last = OnDisk();
+
+  SelectLanguage(0);
+  history->Undo();
+  history->Undo();
+  EXPECT_FALSE(history->CanUndo());
+  SelectLanguage(2);
+  EXPECT_EQ(OnDisk(), original);
+  history->Redo();
+  history->Redo();
+  EXPECT_EQ(OnDisk(), last);
+  EXPECT_FALSE(history->CanRedo());
+}
+
+TEST_F(UndoHistoryTest, ANewChangeDropsWhatCouldBeRedoneAndEmptyStepsAreNotKept) {
+  book->InsertContact({"Cleo", "", "", "", "", ""});
+  history->Undo();
+  ASSERT_TRUE(history->CanRedo());
+  book->InsertContact({"Dana", "", "", "", "", ""});
+  EXPECT_FALSE(history->CanRedo());
+
+  history->Undo();
+  EXPECT_FALSE(history->CanUndo());
+  { const TUndoStepScope nothing(*history, TUndoKind::Import); }
+  EXPECT_FALSE(history->CanUndo());
+  // A refused change reaches no step.
+  EXPECT_ANY_THROW(book->InsertContact({"Emil", "", "", "", "31.02.2000", ""}));
+  EXPECT_FALSE(history->CanUndo());
+}
+
+// The disk refuses the second of three deletes that undo an import: the one delete that worked
+// can be redone, the two contacts still there can still be undone, and afterwards the book
+// holds what it held before the import and after it again.
+using UndoHistoryFaultTest = BookTest;
+
+TEST_F(UndoHistoryFaultTest, AReplayRefusedHalfWayLeavesBothListsMatchingTheBook) {
+  using TFault = TFaultyFileSystem::TFault;
+  TFaultyFileSystem fileSystem;
+  TBook memoryBook("/book/", "book.dat", fileSystem);
+  memoryBook.Open(true);
+  memoryBook.InsertContact({"Anna", "", "", "", "", ""});
+  TUndoHistory memoryHistory(memoryBook);
+  const auto names = [&memoryBook] {
+    std::vector<std::string> list;
+    for (int i = 0; i < memoryBook.Table().RecordCount(); ++i)
+      list.push_back(memoryBook.Table().GetCellText(i, TTableBook::FieldName));
+    return list;
+  };
+  {
+    const TUndoStepScope step(memoryHistory, TUndoKind::Import);
+    for (const char* name : {"Bob", "Cleo", "Dana"})
+      memoryBook.InsertContact({name, "", "", "", "", ""});
+  }
+
+  fileSystem.Arm(TFault::Fail, 3);  // a delete writes the mark and the header
+  EXPECT_ANY_THROW(memoryHistory.Undo());
+  ASSERT_TRUE(fileSystem.Fired());
+  fileSystem.Disarm();
+  EXPECT_EQ(names(), (std::vector<std::string>{"Anna", "Bob", "Cleo"}));
+  ASSERT_TRUE(memoryHistory.CanRedo());
+  ASSERT_TRUE(memoryHistory.CanUndo());
+
+  memoryHistory.Undo();
+  EXPECT_EQ(names(), (std::vector<std::string>{"Anna"}));
+  EXPECT_FALSE(memoryHistory.CanUndo());
+  memoryHistory.Redo();
+  memoryHistory.Redo();
+  EXPECT_EQ(names(), (std::vector<std::string>{"Anna", "Bob", "Cleo", "Dana"}));
+  EXPECT_FALSE(memoryHistory.CanRedo());
+}
+
+}  // namespace
