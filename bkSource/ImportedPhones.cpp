@@ -12,7 +12,10 @@ std::string* PhoneOfType(TContactTexts& contact, const std::string& typeOrLabel)
 }
 
 void TImportedPhones::Add(const std::string& typeOrLabel, const std::string& number) {
-  if (number.empty()) return;
+  const std::string type = AsciiLower(typeOrLabel);
+  if (number.empty() || type.find("fax") != std::string::npos ||
+      type.find("pager") != std::string::npos)
+    return;
   std::string* const phone = PhoneOfType(contact_, typeOrLabel);
   if (phone == nullptr) {
     untyped_.push_back(number);

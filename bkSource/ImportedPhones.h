@@ -13,6 +13,7 @@ std::string* PhoneOfType(TContactTexts& contact, const std::string& typeOrLabel)
 
 // Telephones of the card or row in the order read: each goes where its type sends it while that
 // telephone is empty; those without a type then fill the first empty of mobile, home and work.
+// A fax or pager number ("Home Fax", TYPE=FAX) is no telephone to call and goes to none.
 class TImportedPhones {
 public:
   explicit TImportedPhones(TContactTexts& contact) : contact_(contact) {}

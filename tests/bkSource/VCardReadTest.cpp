@@ -61,7 +61,8 @@ TEST_F(VCardReadTest, FilesOfPhonesWebmailAndMailClientsBecomeContacts) {
         "Олена Коваль|044 123-45-67|044 222-33-44|+38 067 123-45-67|05.04.1980|"
         "Line one\r\nLine two, soft broken; done"}},
       // Version 3.0, CR LF: labelled groups, TYPE lists, a year-less birthday (not kept yet), an
-      // escaped and folded note, a birthday with a time, N without FN.
+      // escaped and folded note, a birthday with a time, N without FN, a fax number (no
+      // telephone to call: not placed).
       {"vcard/phone-3.0.vcf",
        {"Jane Doe|||+1 555-01-04|31.12.1990|",
         "John Ronald Smith|555-01-03|555-01-02|555 010-00-01||Met at the conference, hall B; "
