@@ -209,7 +209,8 @@ public:
       if (item.Line.Text.size() > TCsvReader::MaxLineBytes) {
         item.Line.Readable = false;
         std::size_t shown = 256;  // cut between two characters
-        while ((static_cast<unsigned char>(item.Line.Text[shown]) & 0xC0) == 0x80) --shown;
+        while (shown > 0 && (static_cast<unsigned char>(item.Line.Text[shown]) & 0xC0) == 0x80)
+          --shown;
         item.Line.Text.resize(shown);
         item.Line.Text += "...";
       }
