@@ -46,11 +46,14 @@
 #include "bench/SyncCounter.h"
 #include "bench/TypedTexts.h"
 #include "bkSource/BookData.h"
+#include "bkSource/ContactFile.h"
 #include "bkSource/CsvFormat.h"
 #include "bkSource/CsvImport.h"
 #include "bkSource/CsvReader.h"
+#include "bkSource/CsvWriter.h"
 #include "bkSource/TextIntface.h"
 #include "bkSource/UserCollation.h"
+#include "bkSource/VCardWriter.h"
 
 namespace fs = std::filesystem;
 
@@ -416,6 +419,9 @@ struct TImportResult {
   double sqliteSeconds = 0;
   double bareSeconds = 0;
   double flushes = 0;  // per import in this process
+  double csvExportSeconds = 0;    // of the imported book, CSV UTF-8
+  double vCardExportSeconds = 0;  // of the same book, vCard 4.0
+  double vCardImportSeconds = 0;  // of that vCard file into a new book
 };
 
 std::string ImportCommand(const fs::path& data, const fs::path& csv) {
@@ -499,6 +505,37 @@ double BareImportOnce(std::size_t bytes) {
   return seconds;
 }
 
+// Seconds to write the book's contacts as a file: CSV UTF-8, or vCard 4.0 when vCard.
+double ExportOnce(const fs::path& data, const fs::path& target, bool vCard) {
+  TBook book(data.parent_path().string(), data.filename().string());
+  book.Open(false);
+  const auto start = Clock::now();
+  if (vCard) {
+    WriteVCardFile(book, target.string(), TVCardVersion::V4);
+  } else {
+    TCsvWriter file(target.string(), TCsvEncoding::Utf8);
+    TTableBook& table = book.Table();
+    for (table.First(); !table.Eof(); table.Next()) file.WriteContact(book.CurrentContact());
+    file.Commit();
+  }
+  return Seconds(start, Clock::now());
+}
+
+// Seconds to import a vCard file into a new book in this process, as bookctl import does.
+double VCardImportOnce(const fs::path& data, const fs::path& vcf, int count) {
+  RemoveBook(data);
+  const auto start = Clock::now();
+  {
+    TBook book(data.parent_path().string(), data.filename().string());
+    book.Open(true);
+    const std::unique_ptr<TContactSource> source = OpenContactFile(vcf.string());
+    const TCsvImportCounts counts =
+        ImportContacts(*source, book, {[](const TCsvLine&) { return true; }, {}});
+    if (counts.Added != count) throw std::runtime_error("the book did not add every card");
+  }
+  return Seconds(start, Clock::now());
+}
+
 // Three rounds of the three imports, interleaved, so that a slow spell of the shared disk falls
 // on all of them alike.
 TImportResult TimeImport(int count) {
@@ -508,19 +545,35 @@ TImportResult TimeImport(int count) {
       GenerateContacts(static_cast<std::size_t>(count), kImportSeed);
   WriteImportFile(csv, contacts);
   constexpr int kRounds = 3;
-  std::vector<double> imports, bookctl, sqlite, bare;
+  const fs::path exported = DataFolder() / "export.csv";
+  const fs::path vcf = DataFolder() / "export.vcf";
+  const fs::path vCardData = DataFolder() / "vcard.dat";
+  std::vector<double> imports, bookctl, sqlite, bare, csvExports, vCardExports, vCardImports;
   double flushes = 0;
   for (int round = 0; round < kRounds; ++round) {
     imports.push_back(BookImportOnce(data, csv, count, flushes));
+    csvExports.push_back(ExportOnce(data, exported, false));
+    vCardExports.push_back(ExportOnce(data, vcf, true));
+    vCardImports.push_back(VCardImportOnce(vCardData, vcf, count));
     const std::size_t bookBytes = static_cast<std::size_t>(fs::file_size(data));
     bookctl.push_back(ImportOnce(data, csv, count));
     sqlite.push_back(SqliteImportOnce(csv));
     bare.push_back(BareImportOnce(bookBytes));
   }
-  TImportResult result{count,          Median(imports), Median(bookctl),
-                       Median(sqlite), Median(bare),    flushes / kRounds};
+  TImportResult result{count,
+                       Median(imports),
+                       Median(bookctl),
+                       Median(sqlite),
+                       Median(bare),
+                       flushes / kRounds,
+                       Median(csvExports),
+                       Median(vCardExports),
+                       Median(vCardImports)};
   RemoveBook(data);
+  RemoveBook(vCardData);
   fs::remove(csv);
+  fs::remove(exported);
+  fs::remove(vcf);
   return result;
 }
 
@@ -593,6 +646,19 @@ void PrintImports(const std::vector<TImportResult>& imports) {
                 FormatMicroseconds(i.bareSeconds * 1e6).c_str(), i.seconds / i.bareSeconds,
                 FormatMicroseconds(i.sqliteSeconds * 1e6).c_str(), i.seconds / i.sqliteSeconds,
                 FormatMicroseconds(i.bookctlSeconds * 1e6).c_str());
+  }
+  std::printf(
+      "\nExport of that book and import into a new book, CSV beside vCard 4.0 (medians of 3 "
+      "rounds):\n\n");
+  std::printf(
+      "| contacts | CSV UTF-8 export | vCard 4.0 export | CSV import | vCard 4.0 import "
+      "|\n|---:|---:|---:|---:|---:|\n");
+  for (const TImportResult& i : imports) {
+    std::printf("| %d | %s | %s | %s | %s |\n", i.count,
+                FormatMicroseconds(i.csvExportSeconds * 1e6).c_str(),
+                FormatMicroseconds(i.vCardExportSeconds * 1e6).c_str(),
+                FormatMicroseconds(i.seconds * 1e6).c_str(),
+                FormatMicroseconds(i.vCardImportSeconds * 1e6).c_str());
   }
 }
 

@@ -148,7 +148,16 @@ void TBook::ChangeCurrent(const TContactTexts& contact, bool insert) {
   }
   change.Key = CurrentKey();
   change.After = CurrentContact();
-  Tell(change);
+  if (table_.BatchCount() > 0) {
+    keptChanges_.push_back(std::move(change));
+  } else {
+    Tell(change);
+  }
+}
+
+void TBook::TellKeptChanges() {
+  for (const TContactChange& change : keptChanges_) Tell(change);
+  keptChanges_.clear();
 }
 
 void TBook::InsertContact(const TContactTexts& contact) { ChangeCurrent(contact, true); }

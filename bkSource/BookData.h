@@ -74,6 +74,11 @@ public:
   // that cannot be read is raised. True when a new copy was written (and is on the disk).
   bool Backup(const std::string& subFolder) const;
 
+  // Contacts that a batch of the table keeps in memory are told to the change listener only when
+  // they reach the disk: after a commit the kept changes are told, after a failed one dropped.
+  void TellKeptChanges();
+  void DropKeptChanges() { keptChanges_.clear(); }
+
   // Called after every insert, edit and delete that reached the disk; empty for none.
   void SetChangeListener(std::function<void(const TContactChange&)> listener);
 
@@ -139,6 +144,7 @@ private:
   TTableBook table_;
   bool unicodeNotice_ = false;
   std::function<void(const TContactChange&)> changeListener_;
+  std::vector<TContactChange> keptChanges_;  // inserts a batch keeps, not yet on the disk
 };
 
 // The part of the shown telephone text that covers the typed digits, blanks and hyphens

@@ -4,7 +4,10 @@ TContactBatch::TContactBatch(TBook& book, TChunkLimits limits) : book_(book), li
   book_.Table().BeginBatch();
 }
 
-TContactBatch::~TContactBatch() { book_.Table().EndBatch(); }
+TContactBatch::~TContactBatch() {
+  book_.DropKeptChanges();
+  book_.Table().EndBatch();
+}
 
 int TContactBatch::Kept() const { return book_.Table().BatchCount(); }
 
@@ -35,8 +38,10 @@ void TContactBatch::Commit() {
   try {
     book_.Table().CommitBatch();
   } catch (...) {
+    book_.DropKeptChanges();
     lost_ += kept;
     throw;
   }
+  book_.TellKeptChanges();
   added_ += kept;
 }

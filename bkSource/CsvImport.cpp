@@ -15,13 +15,36 @@ bool IsBlank(const std::string& line) {
 }
 
 // A contact that fails while it is converted is refused like one the book rejects.
-bool TryAdd(TContactBatch& batch, const TCsvLine& line) {
+bool TryAdd(TContactBatch& batch, const TContactTexts& contact) {
   try {
-    return batch.Add(CsvSplitLine(line.Text));
+    return batch.Add(contact);
   } catch (const std::exception&) {
     return false;
   }
 }
+
+// This program's CSV: a contact per line, header lines of any language and blank lines passed
+// over.
+class TCsvLineSource : public TContactSource {
+public:
+  explicit TCsvLineSource(TCsvReader& reader) : reader_(reader) {}
+  explicit TCsvLineSource(std::unique_ptr<TCsvReader> reader)
+      : owned_(std::move(reader)), reader_(*owned_) {}
+
+  bool Next(TImportItem& item) override {
+    while (reader_.Next(item.Line)) {
+      const TCsvLine& line = item.Line;
+      if (line.Readable && (IsCsvHeader(line.Text) || IsBlank(line.Text))) continue;
+      if (line.Readable) item.Contact = CsvSplitLine(line.Text);
+      return true;
+    }
+    return false;
+  }
+
+private:
+  std::unique_ptr<TCsvReader> owned_;
+  TCsvReader& reader_;
+};
 
 // An error of the file or the disk, with the counts so far.
 class TImportEnded : public std::exception {
@@ -50,16 +73,26 @@ void CommitOrEnd(TContactBatch& batch) {
 
 }  // namespace
 
+std::unique_ptr<TContactSource> CsvContactSource(std::unique_ptr<TCsvReader> reader) {
+  return std::make_unique<TCsvLineSource>(std::move(reader));
+}
+
 TCsvImportCounts ImportCsvLines(TCsvReader& reader, TBook& book, const TCsvImportSteps& steps,
+                                TChunkLimits limits) {
+  TCsvLineSource source(reader);
+  return ImportContacts(source, book, steps, limits);
+}
+
+TCsvImportCounts ImportContacts(TContactSource& source, TBook& book, const TCsvImportSteps& steps,
                                 TChunkLimits limits) {
   TCsvImportCounts counts;
   TContactBatch batch(book, limits);
   try {
-    TCsvLine line;
+    TImportItem item;
+    const TCsvLine& line = item.Line;
     try {
-      while (OrEnd(TCsvImportFailure::Read, [&] { return reader.Next(line); })) {
-        if (line.Readable && (IsCsvHeader(line.Text) || IsBlank(line.Text))) continue;
-        if (!line.Readable || !TryAdd(batch, line)) {
+      while (OrEnd(TCsvImportFailure::Read, [&] { return source.Next(item); })) {
+        if (!line.Readable || !TryAdd(batch, item.Contact)) {
           // The user may take long to answer, or never: what was read is on the disk first.
           CommitOrEnd(batch);
           if (!steps.Refused(line)) {

@@ -15,6 +15,7 @@
 // commit ends the import: its contacts are not added and are counted as Unwritten.
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "bkSource/BookData.h"
@@ -38,6 +39,29 @@ struct TCsvImportSteps {
   // After each line: its number; false to stop. May be left empty.
   std::function<bool(int line)> Progress;
 };
+
+// What an import reads, one item at a time: a contact with the line it began on, or a line that
+// cannot be read as it stands (Line.Readable false), which is refused unread. Line.Text is what
+// the user is shown of a refused item.
+struct TImportItem {
+  TCsvLine Line;
+  TContactTexts Contact;
+};
+
+// A file's contacts in the order the file holds them (vCard, this program's CSV, ...).
+class TContactSource {
+public:
+  virtual ~TContactSource() = default;
+  // The next item; false at the end. A read error fails.
+  virtual bool Next(TImportItem& item) = 0;
+};
+
+// This program's CSV as a source, from where the reader stands.
+std::unique_ptr<TContactSource> CsvContactSource(std::unique_ptr<TCsvReader> reader);
+
+// Reads the rest of the source into the book, as ImportCsvLines does a CSV file.
+TCsvImportCounts ImportContacts(TContactSource& source, TBook& book, const TCsvImportSteps& steps,
+                                TChunkLimits limits = {});
 
 // Reads the rest of the file into the book. A failure of the reader or of a write ends the
 // import and is returned in the counts; a failure of a step reaches the caller.

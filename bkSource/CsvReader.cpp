@@ -151,6 +151,11 @@ void TCsvReader::DecideEncoding(const TRawLine& first) {
 }
 
 bool TCsvReader::Next(TCsvLine& line) {
+  if (!givenBack_.empty()) {
+    line = std::move(givenBack_.front());
+    givenBack_.pop_front();
+    return true;
+  }
   TRawLine raw;
   if (!lookAhead_.empty()) {
     raw = std::move(lookAhead_.front());

@@ -44,6 +44,9 @@ public:
 
   // The next line; false at the end of the file. A read error fails as the constructor does.
   bool Next(TCsvLine& line);
+  // Lines given back come out of Next again, first the first given, before any further line of
+  // the file: a look at a file's beginning that must not use it up (a pipe reads only once).
+  void GiveBack(const TCsvLine& line) { givenBack_.push_back(line); }
 
 private:
   enum class TEncoding { Undecided, Utf8, Cp1251 };
@@ -71,6 +74,7 @@ private:
   bool atStart_ = true;
   TEncoding encoding_ = TEncoding::Undecided;
   std::deque<TRawLine> lookAhead_;
+  std::deque<TCsvLine> givenBack_;
   int number_ = 0;
 };
 

@@ -1,44 +1,25 @@
 #include "bkSource/CsvWriter.h"
 
-#include "LocalDb/UErrors.h"
 #include "bkSource/CsvFormat.h"
 #include "bkSource/TextIntface.h"
 
 namespace {
 
-constexpr std::size_t kBufferBytes = std::size_t{64} << 10;
 constexpr const char* kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 }  // namespace
 
 TCsvWriter::TCsvWriter(const std::string& path, TCsvEncoding encoding)
-    : path_(path), encoding_(encoding), file_(path) {
-  if (!file_.IsOpen()) Fail();
-  if (encoding_ == TCsvEncoding::Utf8) buffer_ = kUtf8ByteOrderMark;
+    : encoding_(encoding), file_(path) {
+  if (encoding_ == TCsvEncoding::Utf8) file_.Write(kUtf8ByteOrderMark);
   WriteLine(CurrentTexts().CsvHeader);
 }
 
 void TCsvWriter::WriteContact(const TContactTexts& contact) { WriteLine(CsvJoinLine(contact)); }
 
-void TCsvWriter::WriteLine(const std::string& line) {
-  buffer_ += CsvFileLine(line, encoding_);
-  if (buffer_.size() >= kBufferBytes) WriteBuffer();
-}
+void TCsvWriter::WriteLine(const std::string& line) { file_.Write(CsvFileLine(line, encoding_)); }
 
-void TCsvWriter::WriteBuffer() {
-  if (!file_.Write(buffer_.data(), buffer_.size())) Fail();
-  buffer_.clear();
-}
-
-void TCsvWriter::Commit() {
-  WriteBuffer();
-  // Replacing a file keeps who may read it. Best effort: a file that cannot take the older one's
-  // mode is still the export.
-  (void)file_.TakeTargetMode();
-  if (!file_.Commit()) Fail();
-}
-
-void TCsvWriter::Fail() { throw EGeneral(CurrentTexts().ExportError + ": " + path_); }
+void TCsvWriter::Commit() { file_.Commit(); }
 
 std::vector<std::string> CsvUnwritableNames(TBook& book) {
   std::vector<std::string> names;

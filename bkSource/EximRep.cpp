@@ -10,11 +10,14 @@
 #include "Tools/LocalDbInOut/Print.h"
 #include "Tools/Service/StringUtils.h"
 #include "bkSource/BulkTexts.h"
+#include "bkSource/ContactFile.h"
 #include "bkSource/CsvFormat.h"
 #include "bkSource/JobProgress.h"
 #include "bkSource/MessageBoxForm.h"
 #include "bkSource/TextIntface.h"
 #include "bkSource/UnicodeTexts.h"
+#include "bkSource/VCardTexts.h"
+#include "bkSource/VCardWriter.h"
 
 namespace {
 
@@ -49,9 +52,17 @@ void ShowFileError(const std::string& message, const std::string& caption, const
                  CurrentTexts().ExportErrorHint);
 }
 
+// The extension of a filter's last pattern: "csv" of "Table file (*.csv)|*.csv".
 std::string DefaultExtension(const std::string& filter) {
   const std::size_t dot = filter.rfind("*.");
   return dot == std::string::npos ? std::string() : filter.substr(dot + 2);
+}
+
+// The filters as one request's Filter: "description|pattern|description|pattern...".
+std::string JoinedFilters(const std::vector<std::string>& filters) {
+  std::string joined;
+  for (const std::string& filter : filters) joined += (joined.empty() ? "" : "|") + filter;
+  return joined;
 }
 
 }  // namespace
@@ -108,23 +119,41 @@ std::optional<TCsvEncoding> TCsvExport::ConfirmEncoding(TCsvEncoding chosen) {
 
 void TCsvExport::Execute() {
   const TTextRecord& texts = CurrentTexts();
+  const TVCardTexts& vCardTexts = CurrentOf(VCardTexts);
+  // In the order of the dialog's filters.
+  const std::vector<std::string> filters = {texts.ExportFilter,
+                                            CurrentOf(UnicodeTexts).CsvUtf8Filter,
+                                            vCardTexts.VCard4Filter, vCardTexts.VCard3Filter};
   TFileRequest request;
   int filter = 0;
   request.Save = true;
   request.Title = texts.ExportTitle;
-  request.Filter = texts.ExportFilter + "|" + CurrentOf(UnicodeTexts).CsvUtf8Filter;
+  request.Filter = JoinedFilters(filters);
   request.DefaultExt = DefaultExtension(texts.ExportFilter);
   request.Folder = JobFolder("Export");
   request.FileName = FormatDateTime("yyyy-mm-dd", Today(), CurrentFormat());
   request.ChosenFilter = &filter;
   const std::optional<std::string> chosen = JobDialogs().ChooseFile(request);
   if (!chosen) return;
-  const std::string path = SavedFileName(*chosen, request.DefaultExt);
+  const std::size_t chosenFilter = filter >= 0 && filter < 4 ? static_cast<std::size_t>(filter) : 0;
+  const std::string path = SavedFileName(*chosen, DefaultExtension(filters[chosenFilter]));
+  if (chosenFilter >= 2) {
+    try {
+      WriteVCardFile(book_, path, chosenFilter == 2 ? TVCardVersion::V4 : TVCardVersion::V3);
+    } catch (const std::exception&) {
+      ShowFileError(texts.ExportError, texts.ExportTitle, path);
+    }
+    return;
+  }
   const std::optional<TCsvEncoding> encoding =
-      ConfirmEncoding(filter == 1 ? TCsvEncoding::Utf8 : TCsvEncoding::Cp1251);
-  if (!encoding) return;
+      ConfirmEncoding(chosenFilter == 1 ? TCsvEncoding::Utf8 : TCsvEncoding::Cp1251);
+  if (encoding) WriteCsv(path, *encoding);
+}
+
+void TCsvExport::WriteCsv(const std::string& path, TCsvEncoding encoding) {
+  const TTextRecord& texts = CurrentTexts();
   try {
-    file_ = std::make_unique<TCsvWriter>(path, *encoding);
+    file_ = std::make_unique<TCsvWriter>(path, encoding);
     ForEachContact();
     file_->Commit();
     file_.reset();
@@ -141,9 +170,11 @@ void TCsvExport::WriteContact(const TContactTexts& contact) { file_->WriteContac
 void TCsvImport::Execute() {
   const TTextRecord& texts = CurrentTexts();
   TFileRequest request;
+  const TVCardTexts& vCardTexts = CurrentOf(VCardTexts);
   request.Title = texts.ImportCaption;
-  request.Filter = texts.ExportFilter;
-  request.DefaultExt = DefaultExtension(texts.ExportFilter);
+  request.Filter =
+      JoinedFilters({vCardTexts.AllSupportedFilter, vCardTexts.CsvFilter, vCardTexts.VCardFilter});
+  request.DefaultExt = "csv";
   request.Folder = JobFolder("Import");
   const std::optional<std::string> chosen = JobDialogs().ChooseFile(request);
   // A name that is not there ends the job quietly; anything else that is there, a folder too,
@@ -153,12 +184,15 @@ void TCsvImport::Execute() {
 
   TCsvImportCounts counts;
   try {
-    TCsvReader reader(*chosen);
+    const std::unique_ptr<TContactSource> source = OpenContactFile(*chosen);
     const std::string path = *chosen;
     TJobProgress progress(texts.ImportCaption, [path] { return CountCsvLines(path); });
-    counts = ImportCsvLines(reader, book_,
+    counts = ImportContacts(*source, book_,
                             {[](const TCsvLine& line) { return AskSkipLine(line.Text); },
                              [&](int line) { return progress.Step(line); }});
+  } catch (const ENotContactsFile& refused) {
+    ShowFileError(refused.what(), texts.ImportCaption, *chosen);
+    return;
   } catch (const std::exception&) {
     ShowFileError(texts.ImportError, texts.ImportCaption, *chosen);
     return;

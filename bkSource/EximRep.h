@@ -2,8 +2,9 @@
 // The concrete jobs: the CSV export and import of the whole contact list, and the printed list.
 //
 // TCsvExport asks for a file name (proposed: today as yyyy-mm-dd, in the "Export" folder beside
-// the program) and a format, CSV (code page 1251) or CSV UTF-8, and writes the header line of
-// the current language and one line per contact (CsvWriter.h). Before a code page 1251 file of
+// the program) and a format, CSV (code page 1251), CSV UTF-8, vCard 4.0 or vCard 3.0. A CSV file
+// gets the header line of the current language and one line per contact (CsvWriter.h), a vCard
+// file one card per contact (VCardWriter.h). Before a code page 1251 file of
 // a book that holds letters the code page lacks, it names those contacts and offers UTF-8
 // instead; declining writes nothing. A failure is reported with the file's path in a warning box;
 // an older file of that name is then left as it was.
@@ -43,8 +44,9 @@ private:
   // The encoding to write: the chosen one, UTF-8 where the user takes it instead of losing
   // letters, nothing where the user declines.
   std::optional<TCsvEncoding> ConfirmEncoding(TCsvEncoding chosen);
+  void WriteCsv(const std::string& path, TCsvEncoding encoding);
 
-  std::unique_ptr<TCsvWriter> file_;  // only while Execute writes
+  std::unique_ptr<TCsvWriter> file_;  // only while WriteCsv writes
 };
 
 class TCsvImport : public TImport {

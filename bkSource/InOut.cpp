@@ -44,19 +44,31 @@ public:
   QString Chosen;
 
   void accept() override {
+    // A name typed without an extension gets the chosen format's.
+    if (acceptMode() == AcceptSave) setDefaultSuffix(QString::fromStdString(ChosenExtension()));
     const QStringList selected = selectedFiles();
     if (acceptMode() != AcceptSave || selected.isEmpty() || QFileInfo(selected.first()).isDir()) {
       QFileDialog::accept();  // opening, or a folder typed to go into
       return;
     }
     const QString saved =
-        QString::fromStdString(SavedFileName(selected.first().toStdString(), DefaultExt));
+        QString::fromStdString(SavedFileName(selected.first().toStdString(), ChosenExtension()));
     if (QFileInfo::exists(saved) && !ReplaceConfirmed(saved)) return;
     Chosen = saved;
     QDialog::accept();
   }
 
 private:
+  // The extension of the chosen filter's pattern, "vcf" of "vCard 4.0 (*.vcf)"; the request's
+  // default where the filter names none.
+  std::string ChosenExtension() const {
+    const QString filter = selectedNameFilter();
+    const qsizetype dot = filter.lastIndexOf(QStringLiteral("*."));
+    if (dot < 0) return DefaultExt;
+    const QString extension = filter.mid(dot + 2).section(QLatin1Char(')'), 0, 0).trimmed();
+    return extension.isEmpty() ? DefaultExt : extension.toStdString();
+  }
+
   bool ReplaceConfirmed(const QString& path) {
     const QString question =
         QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?")

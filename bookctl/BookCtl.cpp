@@ -13,6 +13,7 @@
 #include "bkSource/BookBackups.h"
 #include "bkSource/BookData.h"
 #include "bkSource/BulkTexts.h"
+#include "bkSource/ContactFile.h"
 #include "bkSource/CsvFormat.h"
 #include "bkSource/CsvImport.h"
 #include "bkSource/CsvWriter.h"
@@ -20,6 +21,7 @@
 #include "bkSource/ProgressPace.h"
 #include "bkSource/TextIntface.h"
 #include "bkSource/UnicodeTexts.h"
+#include "bkSource/VCardWriter.h"
 
 const char* const UsageText =
     "Usage: bookctl [--data FILE] [--lang eng|ukr|rus] COMMAND ...\n"
@@ -51,14 +53,19 @@ const char* const UsageText =
     "  birthdays [--today YYYY-MM-DD]\n"
     "                the birthday reminders of that day (default: today), each followed by\n"
     "                a line \"--\"\n"
-    "  export [--format csv|csv-utf8] FILE\n"
+    "  export [--format csv|csv-utf8|vcard4|vcard3] FILE\n"
     "                writes every contact to a CSV file, CR LF, in code page 1251 (csv, the\n"
-    "                default) or UTF-8 with a byte order mark (csv-utf8); the file is written\n"
-    "                beside FILE and renamed over it, so a failure leaves FILE as it was; a book\n"
-    "                holding letters code page 1251 lacks fails as csv, naming the contacts\n"
-    "  import FILE   adds the contacts of a CSV file (code page 1251 or UTF-8); lines that are\n"
-    "                refused (a birthday that is not a date, a NUL byte, bytes that are not\n"
-    "                UTF-8 in a UTF-8 file, more than 1 MiB) are reported on standard error;\n"
+    "                default) or UTF-8 with a byte order mark (csv-utf8), or to a vCard file\n"
+    "                of version 4.0 (vcard4, the default for a FILE ending in .vcf) or 3.0\n"
+    "                (vcard3); the file is written beside FILE and renamed over it, so a\n"
+    "                failure leaves FILE as it was; a book holding letters code page 1251\n"
+    "                lacks fails as csv, naming the contacts\n"
+    "  import FILE   adds the contacts of this program's CSV file (code page 1251 or UTF-8),\n"
+    "                of another program's contact CSV file or of a vCard file (2.1, 3.0 or\n"
+    "                4.0), told apart by what the file holds; a comma-separated file of\n"
+    "                another kind fails and adds nothing; lines or cards that are refused\n"
+    "                (a birthday that is not a date, a NUL byte, bytes that are not UTF-8\n"
+    "                in a UTF-8 file, more than 1 MiB) are reported on standard error;\n"
     "                contacts reach the book in chunks of up to 50,000, each written whole,\n"
     "                and the lines read are shown on standard error when it is a terminal\n"
     "  backups       the copies in the folder Hist beside the data file, newest first: one line\n"
@@ -76,6 +83,8 @@ const char* const UsageText =
     "reports added), 2 usage error.\n";
 
 namespace {
+
+const char* const kExportUsage = "export takes [--format csv|csv-utf8|vcard4|vcard3] FILE";
 
 class TUsageError : public std::runtime_error {
 public:
@@ -289,21 +298,27 @@ private:
   }
 
   void Export(const TArguments& arguments) {
-    TCsvEncoding encoding = TCsvEncoding::Cp1251;
+    const std::string& path = arguments.back();
+    std::string format = path.ends_with(".vcf") ? "vcard4" : "csv";
     if (arguments.size() != 1) {
-      const std::map<std::string, TCsvEncoding> formats = {{"csv", TCsvEncoding::Cp1251},
-                                                           {"csv-utf8", TCsvEncoding::Utf8}};
-      if (arguments.size() != 3 || arguments[0] != "--format" || !formats.contains(arguments[1])) {
-        throw TUsageError("export takes [--format csv|csv-utf8] FILE");
-      }
-      encoding = formats.at(arguments[1]);
+      if (arguments.size() != 3 || arguments[0] != "--format") throw TUsageError(kExportUsage);
+      format = arguments[1];
     }
+    const std::map<std::string, TVCardVersion> vCards = {{"vcard4", TVCardVersion::V4},
+                                                         {"vcard3", TVCardVersion::V3}};
+    const std::map<std::string, TCsvEncoding> csvs = {{"csv", TCsvEncoding::Cp1251},
+                                                      {"csv-utf8", TCsvEncoding::Utf8}};
+    if (!vCards.contains(format) && !csvs.contains(format)) throw TUsageError(kExportUsage);
     book_.Open(false);
-    if (encoding == TCsvEncoding::Cp1251) {
+    if (vCards.contains(format)) {
+      WriteVCardFile(book_, path, vCards.at(format));
+      return;
+    }
+    if (csvs.at(format) == TCsvEncoding::Cp1251) {
       const std::vector<std::string> names = CsvUnwritableNames(book_);
       if (!names.empty()) throw EGeneral(ExportUnwritableMessage(names, "(--format csv-utf8)"));
     }
-    TCsvWriter file(arguments.back(), encoding);
+    TCsvWriter file(path, csvs.at(format));
     TTableBook& table = book_.Table();
     for (table.First(); !table.Eof(); table.Next()) file.WriteContact(book_.CurrentContact());
     file.Commit();
@@ -313,7 +328,7 @@ private:
   // counts go to standard output also when the import fails half-way: what they count as added
   // is in the book.
   void Import(const TArguments& arguments) {
-    TCsvReader reader(arguments[0]);
+    const std::unique_ptr<TContactSource> source = OpenContactFile(arguments[0]);
     book_.Open(true);
     TTerminalProgress progress(err_, errIsTerminal_, arguments[0]);
     const TCsvImportSteps steps = {
@@ -327,7 +342,7 @@ private:
           progress.Show(line);
           return true;
         }};
-    const TCsvImportCounts counts = ImportCsvLines(reader, book_, steps);
+    const TCsvImportCounts counts = ImportContacts(*source, book_, steps);
     progress.Clear();
     TellOfUnicode();
     out_ << CurrentTexts().ImportAdded << counts.Added << '\n';

@@ -47,7 +47,9 @@ TEST_F(CsvExportTest, AsksForADatedNameInTheExportFolderAndWritesTheListInGridOr
   const TFileRequest& request = requests[0];
   EXPECT_TRUE(request.Save);
   EXPECT_EQ(request.Title, "Export Vellumark");
-  EXPECT_EQ(request.Filter, "Table file (*.csv)|*.csv|CSV UTF-8 (*.csv)|*.csv");
+  EXPECT_EQ(request.Filter,
+            "Table file (*.csv)|*.csv|CSV UTF-8 (*.csv)|*.csv|vCard 4.0 (*.vcf)|*.vcf|vCard 3.0 "
+            "(*.vcf)|*.vcf");
   EXPECT_EQ(request.DefaultExt, "csv");
   EXPECT_EQ(request.Folder, ExecutableFolder() + "Export");
   EXPECT_TRUE(std::filesystem::is_directory(request.Folder));
@@ -169,6 +171,29 @@ TEST_F(CsvExportTest, TheGridKeepsItsContactAfterTheJob) {
   Run<TCsvExport>();
   EXPECT_EQ(book->Table().RecNo(), 1);
   EXPECT_EQ(book->CurrentContact().Name, "Bea");
+}
+
+TEST_F(CsvImportTest, TheDialogOffersEveryKindAndAVCardFileIsReadByItsContent) {
+  AddContacts({{"Adam", "", "", "5-55", "01.02.1990", ""}});
+  chosenFile = (folder / "cards.vcf").string();
+  chosenFilter = 2;
+  Run<TCsvExport>();
+  book->Table().EmptyFile();
+
+  const std::vector<std::string> allSupported = {"Все поддерживаемые", "Усі підтримувані",
+                                                 "All supported"};
+  for (int language = 0; language < 3; ++language) {
+    SelectLanguage(language);
+    requests.clear();
+    Run<TCsvImport>();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].Filter,
+              allSupported[static_cast<std::size_t>(language)] +
+                  " (*.csv *.vcf)|*.csv *.vcf|CSV (*.csv)|*.csv|vCard (*.vcf)|*.vcf");
+  }
+  SelectLanguage(2);
+  EXPECT_EQ(Contacts(), std::vector<TContactTexts>(3, {"Adam", "", "", "5-55", "01.02.1990", ""}));
+  EXPECT_EQ(messages.back().Text, "New contacts are added: 1");
 }
 
 TEST_F(CsvImportTest, AnExportedBookComesBackWhole) {
@@ -301,6 +326,21 @@ TEST_F(CsvImportTest, AFileThatCannotBeReadIsReportedInsteadOfTheSummary) {
   Run<TCsvImport>();
   EXPECT_EQ(messages, (std::vector<TShownMessage>{{"Error while executing import from a file\r\n/proc/self/mem",
                                                    "Import of contacts", 48, "OK", "Close error message window", "", ""}}));
+}
+
+TEST_F(CsvImportTest, AFileOfAnotherKindIsRefusedWithNothingImported) {
+  AddContacts({{"Kept", "", "", "", "", ""}});
+  chosenFile =
+      WriteFile("statement.csv", "Date,Description,Amount\r\n2026-12-01,Coffee,-3.50\r\n").string();
+  Run<TCsvImport>();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(
+      messages[0].Text,
+      "The file is neither a vCard file nor a table of contacts in a known CSV format. Nothing "
+      "was imported.\r\n" +
+          *chosenFile);
+  EXPECT_EQ(messages[0].Kind, 48);
+  EXPECT_EQ(Contacts(), (std::vector<TContactTexts>{{"Kept", "", "", "", "", ""}}));
 }
 
 TEST_F(CsvImportTest, AFolderIsReportedAsAFileThatCannotBeRead) {

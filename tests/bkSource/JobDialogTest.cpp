@@ -76,7 +76,8 @@ TEST_F(JobDialogTest, TheSaveDialogProposesTodayAndSavesATxtNameWithCsvAppended)
     EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
     EXPECT_EQ(dialog.directory().absolutePath().toStdString() + "/", ExecutableFolder() + "Export/");
     EXPECT_EQ(dialog.findChild<QLineEdit*>("fileNameEdit")->text(), "2026-12-10");
-    EXPECT_EQ(dialog.nameFilters(), (QStringList{"Table file (*.csv)", "CSV UTF-8 (*.csv)"}));
+    EXPECT_EQ(dialog.nameFilters(), (QStringList{"Table file (*.csv)", "CSV UTF-8 (*.csv)",
+                                                 "vCard 4.0 (*.vcf)", "vCard 3.0 (*.vcf)"}));
     SaveAs(dialog, (folder / "list.txt").string());
   });
   Run<TCsvExport>();
@@ -93,6 +94,22 @@ TEST_F(JobDialogTest, TheSaveDialogProposesTodayAndSavesATxtNameWithCsvAppended)
   Run<TCsvExport>();
   EXPECT_EQ(ReadFile(folder / "utf8.csv"),
             "\xEF\xBB\xBFName;Domestic;Working;Mobile;Birthday;Note\r\nAdam;;;;;\r\n");
+
+  // The vCard filters write cards, and a name typed bare gets ".vcf".
+  for (const auto& [filter, version] :
+       {std::pair{"vCard 4.0 (*.vcf)", "4"}, {"vCard 3.0 (*.vcf)", "3"}}) {
+    const std::string name = std::string("cards") + version;
+    WhenShown<QFileDialog>([&](QFileDialog& dialog) {
+      dialog.selectNameFilter(filter);
+      SaveAs(dialog, (folder / name).string());
+    });
+    Run<TCsvExport>();
+    EXPECT_FALSE(std::filesystem::exists(folder / (name + ".csv")));
+    const std::string cards = ReadFile(folder / (name + ".vcf"));
+    EXPECT_TRUE(cards.starts_with(std::string("BEGIN:VCARD\r\nVERSION:") + version + ".0\r\n"))
+        << cards;
+    EXPECT_NE(cards.find("\r\nFN:Adam\r\n"), std::string::npos) << cards;
+  }
 }
 
 TEST_F(JobDialogTest, TheOverwriteQuestionIsAboutTheFileThatWillBeWritten) {

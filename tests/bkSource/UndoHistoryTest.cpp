@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "bkSource/ContactBatch.h"
 #include "bkSource/TextIntface.h"
 #include "bkSource/UndoHistory.h"
 #include "tests/LocalDb/FaultyFileSystem.h"
@@ -169,6 +170,36 @@ TEST_F(UndoHistoryFaultTest, AReplayRefusedHalfWayLeavesBothListsMatchingTheBook
   memoryHistory.Redo();
   EXPECT_EQ(names(), (std::vector<std::string>{"Anna", "Bob", "Cleo", "Dana"}));
   EXPECT_FALSE(memoryHistory.CanRedo());
+}
+
+// An import keeps its contacts in memory until their chunk is committed: only what reached the
+// disk becomes part of the step, so undoing it never looks for a contact the disk refused (whose
+// key the book gives out again).
+TEST_F(UndoHistoryFaultTest, AnImportStepHoldsOnlyTheChunksThatReachedTheDisk) {
+  using TFault = TFaultyFileSystem::TFault;
+  TFaultyFileSystem fileSystem;
+  TBook memoryBook("/book/", "book.dat", fileSystem);
+  memoryBook.Open(true);
+  TUndoHistory memoryHistory(memoryBook);
+  {
+    const TUndoStepScope step(memoryHistory, TUndoKind::Import);
+    TContactBatch batch(memoryBook);
+    batch.Add({"Bob", "", "", "", "", ""});
+    batch.Commit();
+    batch.Add({"Cleo", "", "", "", "", ""});
+    fileSystem.Arm(TFault::Fail, 1);
+    EXPECT_ANY_THROW(batch.Commit());
+    ASSERT_TRUE(fileSystem.Fired());
+    fileSystem.Disarm();
+  }
+  ASSERT_EQ(memoryBook.Table().RecordCount(), 1);
+
+  memoryHistory.Undo();
+  EXPECT_EQ(memoryBook.Table().RecordCount(), 0);
+  EXPECT_FALSE(memoryHistory.CanUndo());
+  memoryHistory.Redo();
+  ASSERT_EQ(memoryBook.Table().RecordCount(), 1);
+  EXPECT_EQ(memoryBook.Table().GetCellText(0, TTableBook::FieldName), "Bob");
 }
 
 }  // namespace

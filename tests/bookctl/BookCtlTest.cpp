@@ -198,6 +198,47 @@ TEST_F(BookCtlTest, ExportAndImportRoundTrip) {
   EXPECT_EQ(Run({"list"}).Out, "\"Анна; \"\"Ганна\"\"\";044 123-45-67;;;05.03.1980;two ~ lines\nBoris;;;;;\n");
 }
 
+TEST_F(BookCtlTest, ExportsVCardsOfTheFormatAskedOrOfTheExtension) {
+  Run({"add", "Анна Коваль", "0441234567", "", "", "05.03.1980", ""});
+  struct TCase {
+    std::vector<std::string> Arguments;
+    std::string Version;
+    std::string Birthday;
+  };
+  const std::string vcf = (folder / "out.vcf").string();
+  const std::string txt = (folder / "out.txt").string();
+  for (const TCase& c :
+       std::vector<TCase>{{{"export", vcf}, "4.0", "19800305"},
+                          {{"export", "--format", "vcard3", vcf}, "3.0", "1980-03-05"},
+                          {{"export", "--format", "vcard4", txt}, "4.0", "19800305"}}) {
+    ASSERT_EQ(Run(c.Arguments).Status, 0) << c.Arguments.back();
+    const std::string bytes = FileText(c.Arguments.back());
+    EXPECT_TRUE(bytes.starts_with("BEGIN:VCARD\r\nVERSION:" + c.Version + "\r\n")) << bytes;
+    EXPECT_NE(bytes.find("\r\nFN:Анна Коваль\r\nN:Коваль;Анна;;;\r\nTEL;TYPE=home:044 123-45-67\r\n"
+                         "BDAY:" +
+                         c.Birthday + "\r\nEND:VCARD\r\n"),
+              std::string::npos)
+        << bytes;
+  }
+  EXPECT_EQ(Run({"export", "--format", "vcard2", vcf}).Status, 2);
+
+  // A card file comes back in, whatever its name.
+  std::filesystem::rename(vcf, folder / "cards.txt");
+  std::filesystem::remove(folder / "book.dat");
+  const TRun imported = Run({"import", (folder / "cards.txt").string()});
+  EXPECT_EQ(imported.Out, "New contacts are added: 1\n");
+  EXPECT_EQ(Run({"list"}).Out, "Анна Коваль;044 123-45-67;;;05.03.1980;\n");
+
+  // A file of another kind adds nothing, and says so in the language asked for.
+  const std::string bytes = FileText(folder / "book.dat");
+  std::ofstream(folder / "statement.csv", std::ios::binary)
+      << "Date,Description,Amount\r\n1,2,3\r\n";
+  const TRun refused = Run({"--lang", "rus", "import", (folder / "statement.csv").string()});
+  EXPECT_EQ(refused.Status, 1);
+  EXPECT_NE(refused.Err.find("Ничего не импортировано."), std::string::npos) << refused.Err;
+  EXPECT_EQ(FileText(folder / "book.dat"), bytes);
+}
+
 TEST_F(BookCtlTest, NotesWithAnyLineBreakStayOneContactInListExportAndImport) {
   // Books written by other programs may hold a bare LF or CR in a note.
   Run({"add", "Anna", "", "", "", "", "one\ntwo"});

@@ -1,0 +1,26 @@
+#include "bkSource/ContactFile.h"
+
+#include "bkSource/CsvFormat.h"
+#include "bkSource/ForeignCsv.h"
+#include "bkSource/VCardReader.h"
+#include "bkSource/VCardTexts.h"
+
+std::unique_ptr<TContactSource> OpenContactFile(const std::string& path) {
+  // One reader for the look and the import, so that a pipe is read once.
+  auto reader = std::make_unique<TCsvReader>(path);
+  if (StartsAsVCard(*reader)) return std::make_unique<TVCardSource>(std::move(reader));
+  std::vector<TCsvLine> looked;
+  TCsvLine first;
+  while (reader->Next(first)) {
+    looked.push_back(first);
+    if (first.Text.find_first_not_of(" \t") != std::string::npos) break;
+  }
+  if (!looked.empty() && first.Readable && !IsCsvHeader(first.Text) &&
+      first.Text.find(';') == std::string::npos && first.Text.find(',') != std::string::npos) {
+    std::shared_ptr<const TForeignColumns> columns = ForeignCsvColumns(first.Text);
+    if (!columns) throw ENotContactsFile(CurrentOf(VCardTexts).NotContactsFile);
+    return ForeignCsvSource(std::move(reader), std::move(columns));  // the header is read
+  }
+  for (const TCsvLine& line : looked) reader->GiveBack(line);
+  return CsvContactSource(std::move(reader));
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The contact CSV files other programs write, for the import: comma-separated, values quoted as
+// RFC 4180 has it (a quoted value may span lines), and a header line whose column names tell
+// what each column holds. Known are the English headers of
+// - the contacts export of a webmail service, older ("Name, Given Name, Additional Name, Family
+//   Name, ..., Phone 1 - Type, Phone 1 - Value") and newer ("First Name, Middle Name, Last Name,
+//   ..., Phone 1 - Label, Phone 1 - Value"), cells holding several values as "a ::: b";
+// - a desktop mail and calendar suite ("First Name, Middle Name, Last Name, Business Phone, Home
+//   Phone, Mobile Phone, Birthday, Notes");
+// - a desktop mail client's address book ("Display Name, ..., Work Phone, Home Phone, Mobile
+//   Number, Birth Year, Birth Month, Birth Day, Notes").
+// A header is taken as a contact file's when it names a name column and at least one telephone,
+// birthday or note column; any other comma-separated file is refused whole.
+//
+// The name is the full-name column, else the name parts joined (VCardJoinName). A telephone goes
+// to home, work or mobile by its column or its "Phone N - Type/Label"; of several values in one
+// cell the first is taken. The birthday is read as "yyyy-mm-dd", as "m/d/yyyy" (the suite's
+// English form; "0/0/00" is none) or from year, month and day columns; one without a year is
+// not kept yet.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bkSource/CsvImport.h"
+#include "bkSource/CsvReader.h"
+
+// The values of one comma-separated record; quoted values lose their quotes, "" inside them
+// becomes ".
+std::vector<std::string> SplitCommaRecord(const std::string& record);
+
+// What each column of a known header holds; nothing for a header of another kind.
+struct TForeignColumns;
+std::shared_ptr<const TForeignColumns> ForeignCsvColumns(const std::string& header);
+
+// The contact of one record under the header's columns.
+TContactTexts ForeignCsvContact(const TForeignColumns& columns,
+                                const std::vector<std::string>& values);
+
+// The records after the header line, which the reader has given already.
+std::unique_ptr<TContactSource> ForeignCsvSource(std::unique_ptr<TCsvReader> reader,
+                                                 std::shared_ptr<const TForeignColumns> columns);

@@ -1,0 +1,33 @@
+#pragma once
+// What the readers of other programs' contact files share: telephones sorted into the book's
+// three by their type or label, and the plain text steps their values need.
+
+#include <string>
+#include <vector>
+
+#include "bkSource/BookData.h"
+
+// The contact's home, work or mobile telephone a type or label names ("CELL", "Mobile",
+// "_$!<Work>!$_", "HOME,VOICE", letter case ignored); nullptr for none of them.
+std::string* PhoneOfType(TContactTexts& contact, const std::string& typeOrLabel);
+
+// Telephones of the card or row in the order read: each goes where its type sends it while that
+// telephone is empty; those without a type then fill the first empty of mobile, home and work.
+// A fax or pager number ("Home Fax", TYPE=FAX) is no telephone to call and goes to none.
+class TImportedPhones {
+public:
+  explicit TImportedPhones(TContactTexts& contact) : contact_(contact) {}
+  void Add(const std::string& typeOrLabel, const std::string& number);
+  // Places the telephones without a type.
+  void Finish();
+
+private:
+  TContactTexts& contact_;
+  std::vector<std::string> untyped_;
+};
+
+// ASCII letters in lower or upper case; other bytes as they are.
+std::string AsciiLower(std::string text);
+std::string AsciiUpper(std::string text);
+// Without blanks and tabs at either end.
+std::string TrimmedBlanks(const std::string& text);
