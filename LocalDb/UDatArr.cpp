@@ -395,7 +395,8 @@ void TDatArr::CommitBatch() {
   int tracked = 0;
   for (std::size_t r = 0; r < order.size(); ++r) {
     std::uint8_t* elem = Slot(static_cast<std::uint32_t>(oldCount + r));
-    WriteInt32(static_cast<std::int32_t>(firstOffset + recordSize * static_cast<std::int64_t>(r)), elem);
+    WriteInt32(static_cast<std::int32_t>(firstOffset + recordSize * static_cast<std::int64_t>(r)),
+               elem);
     std::memcpy(elem + ElemHeaderBytes, batchImages_.data() + r * imageSize, imageSize);
   }
   for (std::size_t s = 0; s < order.size(); ++s) {

@@ -15,10 +15,10 @@
 // A batch appends many records as one durable step. Between BeginBatch and EndBatch an append
 // only keeps its record in memory, with the keys handed out in turn; CommitBatch writes the kept
 // records to the file in one step (TDatFile::AppendRecords) and puts them into the array in one
-// pass: it sorts them by the active index and merges them in, each element moving once, so the
-// array ends in the order that appending them one by one would have given it. Rewrites, deletes
-// and emptying are refused while records are kept; the array and the file never hold them before
-// their commit.
+// pass: it sorts them by the active index and merges their slot numbers in, each old one moving
+// once, so the array ends in the order that appending them one by one would have given it.
+// Rewrites, deletes and emptying are refused while records are kept; the array and the file never
+// hold them before their commit.
 
 #include <cstdint>
 #include <functional>
@@ -95,7 +95,9 @@ public:
   void EndBatch();
 
 private:
-  std::uint8_t* Slot(std::uint32_t s) { return data_.data() + static_cast<std::size_t>(s) * elemSize_; }
+  std::uint8_t* Slot(std::uint32_t s) {
+    return data_.data() + static_cast<std::size_t>(s) * elemSize_;
+  }
   const std::uint8_t* Slot(std::uint32_t s) const {
     return data_.data() + static_cast<std::size_t>(s) * elemSize_;
   }

@@ -76,7 +76,8 @@ TEST(CodePage1251, EveryCodePointEncodesToTheByteThatDecodesToIt) {
     const int byte = byteOf[c];
     const std::string expected(1, byte >= 0 ? static_cast<char>(byte) : '?');
     ASSERT_EQ(Utf8ToCp1251(utf8(c)), expected) << std::hex << static_cast<std::uint32_t>(c);
-    ASSERT_EQ(TryUtf8ToCp1251(utf8(c), bytes), byte >= 0) << std::hex << static_cast<std::uint32_t>(c);
+    ASSERT_EQ(TryUtf8ToCp1251(utf8(c), bytes), byte >= 0)
+        << std::hex << static_cast<std::uint32_t>(c);
     if (byte >= 0) {
       ASSERT_EQ(bytes, expected);
       ++encodable;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <random>
 #include <utility>
 #include <vector>
@@ -299,4 +300,62 @@ TEST_F(TableTest, UncommittedBatchRecordsBlockOtherChangesAndEndingDropsThem) {
   contacts.Add("Dan");
   EXPECT_EQ(contacts.Names(), (std::vector<std::string>{"Anna", "Dan"}));
   EXPECT_EQ(ReadInt32(table.GetCellData(1, 0)), 2);
+}
+
+// Deletes, rewrites and appends in the name order move stored elements between places in memory:
+// every record keeps its contents and its file offset, the order stays the name order, and a
+// reopened file gives the same contacts.
+TEST_F(TableTest, RandomChangesKeepEveryRecordInTheNameOrder) {
+  std::mt19937 random(11);
+  std::map<std::string, std::string> model;  // name -> phone; the names are distinct
+  const auto freshName = [&] {
+    std::string name;
+    while (name.empty() || model.count(name) > 0)
+      name = "N" + std::to_string(10000 + random() % 90000);
+    return name;
+  };
+  const auto check = [&](const char* when) {
+    std::vector<std::string> names, phones, expectedNames, expectedPhones;
+    for (int i = 0; i < table.RecordCount(); ++i) {
+      names.push_back(table.GetCellText(i, 1));
+      phones.push_back(table.GetCellText(i, 2));
+    }
+    for (const auto& [name, phone] : model) {
+      expectedNames.push_back(name);
+      expectedPhones.push_back(phone);
+    }
+    ASSERT_EQ(names, expectedNames) << when;
+    ASSERT_EQ(phones, expectedPhones) << when;
+  };
+  for (int step = 0; step < 400; ++step) {
+    const auto action = model.size() < 5 ? 0u : random() % 3;
+    if (action == 0) {
+      const std::string name = freshName(), phone = std::to_string(random() % 100000);
+      contacts.Add(name, phone);
+      model[name] = table.GetCellText(table.RecNo(), 2);  // the phone as the field shows it
+      ASSERT_NE(model[name], "");
+    } else {
+      table.GoTo(static_cast<int>(random() % model.size()));
+      const std::string name = contacts.schema.name.GetAsString();
+      if (action == 1) {
+        table.Delete();
+      } else {
+        const std::string renamed = freshName();
+        table.Edit();
+        contacts.schema.name.SetAsString(renamed);
+        table.Post();
+        model[renamed] = model[name];
+        EXPECT_EQ(table.GetCellText(table.RecNo(), 1), renamed);
+      }
+      model.erase(name);
+    }
+    check("after a change");
+  }
+  // The primary order and back: the offsets still find their records.
+  table.SetIndex(&contacts.byId);
+  table.SetIndex(&contacts.byName);
+  check("after two sorts");
+  table.CloseTable();
+  contacts.Open(false);
+  check("after reopening");
 }
