@@ -134,16 +134,20 @@ TEST_F(UndoHistoryTest, ANewChangeDropsWhatCouldBeRedoneAndEmptyStepsAreNotKept)
 // The disk refuses the second of three deletes that undo an import: the one delete that worked
 // can be redone, the two contacts still there can still be undone, and afterwards the book
 // holds what it held before the import and after it again.
-using UndoHistoryFaultTest = BookTest;
+// A book on the engine's fault file system, opened empty.
+class UndoHistoryFaultTest : public BookTest {
+protected:
+  using TFault = TFaultyFileSystem::TFault;
+  UndoHistoryFaultTest() { memoryBook.Open(true); }
+
+  TFaultyFileSystem fileSystem;
+  TBook memoryBook{"/book/", "book.dat", fileSystem};
+};
 
 TEST_F(UndoHistoryFaultTest, AReplayRefusedHalfWayLeavesBothListsMatchingTheBook) {
-  using TFault = TFaultyFileSystem::TFault;
-  TFaultyFileSystem fileSystem;
-  TBook memoryBook("/book/", "book.dat", fileSystem);
-  memoryBook.Open(true);
   memoryBook.InsertContact({"Anna", "", "", "", "", ""});
   TUndoHistory memoryHistory(memoryBook);
-  const auto names = [&memoryBook] {
+  const auto names = [this] {
     std::vector<std::string> list;
     for (int i = 0; i < memoryBook.Table().RecordCount(); ++i)
       list.push_back(memoryBook.Table().GetCellText(i, TTableBook::FieldName));
@@ -176,10 +180,6 @@ TEST_F(UndoHistoryFaultTest, AReplayRefusedHalfWayLeavesBothListsMatchingTheBook
 // disk becomes part of the step, so undoing it never looks for a contact the disk refused (whose
 // key the book gives out again).
 TEST_F(UndoHistoryFaultTest, AnImportStepHoldsOnlyTheChunksThatReachedTheDisk) {
-  using TFault = TFaultyFileSystem::TFault;
-  TFaultyFileSystem fileSystem;
-  TBook memoryBook("/book/", "book.dat", fileSystem);
-  memoryBook.Open(true);
   TUndoHistory memoryHistory(memoryBook);
   {
     const TUndoStepScope step(memoryHistory, TUndoKind::Import);
