@@ -45,7 +45,7 @@ TContactTexts TUndoHistory::Texts(const TStoredContact& contact) {
 
 void TUndoHistory::Record(const TContactChange& change) {
   if (replaying_) return;
-  TChange recorded{change.Key, std::nullopt, std::nullopt};
+  TChange recorded{change.Key, std::nullopt, std::nullopt, change.Extras};
   if (change.Before) recorded.Before = Store(*change.Before);
   if (change.After) recorded.After = Store(*change.After);
   redo_.clear();
@@ -73,6 +73,8 @@ void TUndoHistory::Replay(std::vector<TStep>& from, std::vector<TStep>& to, bool
   TStep done{step.Kind, {}};
   std::vector<TChange>& changes = step.Changes;
   replaying_ = true;
+  // The deletes of a step save the extras file once, at its end, not once each.
+  TDeferredExtrasSaves deferred(book_);
   try {
     // An undo goes from the newest change back, a redo from the oldest on; each change replayed
     // leaves the step at once, so that a failure leaves each list holding what matches the book.
@@ -103,7 +105,7 @@ void TUndoHistory::Apply(TChange& change, bool backwards) {
   const std::optional<TStoredContact>& present = backwards ? change.After : change.Before;
   if (!present) {
     const std::int32_t lastKey = KeyNow(change.Key);
-    book_.InsertContact(Texts(*target));
+    book_.InsertContact(Texts(*target), change.Extras);
     movedKeys_[lastKey] = book_.CurrentKey();
     return;
   }

@@ -10,7 +10,8 @@
 // step empties the redo list.
 //
 // A contact deleted and brought back gets a new key (keys are never given twice); the history
-// follows it to that key, so older steps still find it. Birthdays are kept as dates, so a step
+// follows it to that key, so older steps still find it, and its extras (ContactExtras.h) come back
+// with it. Birthdays are kept as dates, so a step
 // replays the same after the language (and its date format) has changed.
 //
 // Should the book refuse a replay half way (the disk), the changes already replayed move to the
@@ -62,6 +63,7 @@ private:
     std::int32_t Key = 0;  // the key the contact had when the change was made
     std::optional<TStoredContact> Before;
     std::optional<TStoredContact> After;
+    TContactExtras Extras;  // given back to the contact when a replay brings it back
   };
   struct TStep {
     TUndoKind Kind = TUndoKind::Edit;

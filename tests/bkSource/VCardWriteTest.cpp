@@ -11,6 +11,7 @@
 #include "bkSource/VCardFormat.h"
 #include "bkSource/VCardWriter.h"
 #include "tests/bkSource/BookFixture.h"
+#include "tests/bkSource/VCardParser.h"
 
 namespace {
 
@@ -19,20 +20,6 @@ std::string ReadFile(const std::string& path) {
   std::ostringstream bytes;
   bytes << file.rdbuf();
   return bytes.str();
-}
-
-// What the independent parser understood of the file, one line per property. Debian's own
-// interpreter, which python3-vobject is installed for.
-std::string Parsed(const std::string& path) {
-  const std::string command = "/usr/bin/python3 " VCARD_PARSER " '" + path + "' 2>&1";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return "popen failed";
-  std::string output;
-  std::array<char, 4096> chunk{};
-  for (std::size_t n; (n = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0;)
-    output.append(chunk.data(), n);
-  const int status = ::pclose(pipe);
-  return status == 0 ? output : "parser failed: " + output;
 }
 
 bool IsValidUtf8Line(const std::string& line) {
@@ -169,7 +156,7 @@ TEST_F(VCardWriteTest, AnIndependentParserReadsBothVersionsAsWritten) {
     book->Table().First();
     const std::string expected =
         book->CurrentContact().Name == "Cher" ? cher + koval : koval + cher;
-    const std::string parsed = Parsed(path);
+    const std::string parsed = ParsedByVobject(path);
     EXPECT_EQ(parsed, expected);
   }
 }
