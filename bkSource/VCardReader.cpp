@@ -1,7 +1,6 @@
 #include "bkSource/VCardReader.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <utility>
 
@@ -115,22 +114,14 @@ TContactExtras VCardExtras(const TVCardCard& card, const TContactTexts& contact)
   bool nameTaken = false;
   bool structuredNameTaken = false;
   bool birthdayTaken = contact.Birth.empty();
-  // Each telephone field claims the first TEL of its number.
-  std::array<std::pair<const std::string*, bool>, 3> phones = {
-      {{&contact.House, false}, {&contact.Work, false}, {&contact.Mobile, false}}};
-  const auto claimsPhone = [&](const std::string& number) {
-    for (auto& [phone, claimed] : phones) {
-      if (!claimed && !phone->empty() && *phone == number) return claimed = true;
-    }
-    return false;
-  };
+  TPlacedPhones phones(contact);
   for (const TVCardProperty& property : card.Properties) {
     const std::string& name = property.Name;
     if (name.empty() || name == "VERSION" || name == "NOTE") continue;  // a blank line is none
     if (name == "FN" && !std::exchange(nameTaken, true)) continue;
     if (name == "N" && !std::exchange(structuredNameTaken, true)) continue;
     if (name == "BDAY" && !std::exchange(birthdayTaken, true)) continue;
-    if (name == "TEL" && claimsPhone(PhoneNumber(property))) continue;
+    if (name == "TEL" && phones.Claims(PhoneNumber(property))) continue;
     extras.Properties.push_back(KeptProperty(property));
   }
   const auto groupKept = [&](const TVCardProperty& label) {

@@ -242,3 +242,49 @@ TEST_F(ContactExtrasTest, TheDailyCopyAndItsRestoreKeepTheExtrasWithTheirBook) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ContactExtrasTest, OtherProgramsCsvColumnsWithNoFieldAreKept) {
+  struct TCase {
+    std::string File;
+    std::map<std::string, std::vector<std::string>> Extras;
+  };
+  const std::string olena = "Олена Коваль";
+  const std::vector<TCase> cases = {
+      // A cell's second telephone, an e-mail typed by its label column, a year-less birthday
+      // (no field for it yet), and a column of no known meaning.
+      {"foreign/webmail-older.csv",
+       {{olena,
+         {"X-CSV-COLUMN;X-HEADER=Group Membership:* myContacts", "EMAIL;TYPE=home:olena@example.com",
+          "TEL;TYPE=cell:+380 50 000 0000"}},
+        {"John Smith",
+         {"X-CSV-COLUMN;X-HEADER=Birthday:--07-14",
+          "X-CSV-COLUMN;X-HEADER=Group Membership:* myContacts"}}}},
+      {"foreign/webmail-newer.csv",
+       {{"Ada Lovelace", {}},
+        {"Коваль Олена Петрівна",
+         {"X-CSV-COLUMN;X-HEADER=Labels:* myContacts", "EMAIL;TYPE=home:olena@example.com"}}}},
+      // "0/0/00" is no date: nothing to keep.
+      {"foreign/suite.csv", {{olena, {"EMAIL:olena@example.com"}}, {"John Smith", {}}}},
+      {"foreign/mail-client.csv", {{olena, {"EMAIL:olena@example.com"}}}},
+      // E-mails, an organization and an address of several columns each, a second home
+      // telephone, a fax, a web page, and a column of no known meaning.
+      {"foreign/unmapped.csv",
+       {{"Maya Hart",
+         {"EMAIL:maya@example.org", "EMAIL:m.hart@example.com", "ORG:Acme\\, Inc.;Research",
+          "TITLE:Chemist", "ADR;TYPE=work:;;1 Main St\\, Suite 4;Springfield;;62701;USA",
+          "TEL;TYPE=home:555-0104", "TEL;TYPE=work,fax:555-0109",
+          "URL:https://example.com/maya", "X-CSV-COLUMN;X-HEADER=Spouse:Sam"}}}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.File);
+    TTempFolder otherFolder("vellumark-csv");
+    TBook other(otherFolder.Path().string());
+    other.Open(true);
+    Import(other, kFixtures + c.File);
+    EXPECT_EQ(ExtrasByName(other), c.Extras);
+  }
+}
+
+}  // namespace
