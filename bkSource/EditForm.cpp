@@ -11,7 +11,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QHeaderView>
 #include <QSignalBlocker>
+#include <QTreeWidget>
 #include <memory>
 
 #include "Tools/LocalDbCtrls/DateEdit.h"
@@ -19,7 +21,9 @@
 #include "Tools/LocalDbCtrls/PhoneEdit.h"
 #include "Tools/Service/DesignFont.h"
 #include "Tools/Service/GlassGradient.h"
+#include "bkSource/ExtrasTexts.h"
 #include "bkSource/Options.h"
+#include "bkSource/ReadableExtras.h"
 #include "bkSource/TextIntface.h"
 
 namespace {
@@ -65,6 +69,11 @@ qsizetype FittingLength(const QString& plain, qsizetype maxLength, bool lineBrea
 constexpr int kClientWidth = 286;
 constexpr int kClientHeight = 262;
 constexpr int kStripHeight = 40;
+// The list of other details under the note: its label's top, and how much the dialog grows
+// while it shows.
+constexpr int kOtherTop = 213;
+constexpr int kOtherHeight = 112;
+constexpr int kButtonTop = 229;
 
 }  // namespace
 
@@ -112,6 +121,21 @@ void TFormEdit::CreateDesignedControls() {
   Memo->setTabChangesFocus(true);
   connect(Memo, &QPlainTextEdit::textChanged, this, [this] { NoteChange(); });
 
+  LbOther = label("LbOther", 16, kOtherTop);
+  ListOther = new QTreeWidget(this);
+  ListOther->setObjectName("ListOther");
+  ListOther->setGeometry(15, kOtherTop + 15, 260, kOtherHeight - 22);
+  ListOther->setColumnCount(2);
+  ListOther->setHeaderHidden(true);
+  ListOther->setRootIsDecorated(false);
+  ListOther->setUniformRowHeights(true);
+  ListOther->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  ListOther->setSelectionMode(QAbstractItemView::SingleSelection);
+  ListOther->setTextElideMode(Qt::ElideRight);
+  ListOther->header()->setStretchLastSection(true);
+  LbOther->hide();
+  ListOther->hide();
+
   Bevel = new QFrame(this);
   Bevel->setObjectName("Bevel");
   Bevel->setFrameShape(QFrame::HLine);
@@ -124,12 +148,12 @@ void TFormEdit::CreateDesignedControls() {
 
   BtnSave = new QPushButton(this);
   BtnSave->setObjectName("BtnSave");
-  BtnSave->setGeometry(101, 229, 85, 25);
+  BtnSave->setGeometry(101, kButtonTop, 85, 25);
   BtnSave->setDefault(true);
   connect(BtnSave, &QPushButton::clicked, this, [this] { TrySave(); });
   BtnCancel = new QPushButton(this);
   BtnCancel->setObjectName("BtnCancel");
-  BtnCancel->setGeometry(193, 229, 85, 25);
+  BtnCancel->setGeometry(193, kButtonTop, 85, 25);
   BtnCancel->setAutoDefault(false);
   connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -247,7 +271,7 @@ void TFormEdit::FormCreate() {
   EditBirth->setObjectName("EditBirth");
 
   QWidget* const order[] = {EditName, EditHouse, EditWork, EditMobile,
-                            EditBirth, Memo,     BtnSave,  BtnCancel};
+                            EditBirth, Memo,     ListOther, BtnSave,  BtnCancel};
   for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
 
   ActEditUndo->setShortcuts({QKeySequence::Undo, QKeySequence(Qt::ALT | Qt::Key_Backspace)});
@@ -277,9 +301,14 @@ void TFormEdit::ApplyTexts() {
   SetActionTexts(ActEditSelectAll, texts.ActEditSelectAllCaption, texts.ActEditSelectAllHint);
   SetActionTexts(ActEditUndo, texts.ActEditUndoCaption, texts.ActEditUndoHint);
   SetActionTexts(ActEditDelete, texts.ActEditDeleteCaption, texts.ActEditDeleteHint);
+  LbOther->setText(Q(CurrentOf(ExtrasTexts).OtherDetails));
+  LbOther->adjustSize();
+  ShowExtras();
 }
 
-void TFormEdit::SetContact(const TContactTexts& contact) {
+void TFormEdit::SetContact(const TContactTexts& contact, const TContactExtras* extras) {
+  shownExtras_ = extras != nullptr ? *extras : TContactExtras{};
+  ShowExtras();
   // Filling the name runs the autocorrection on it.
   EditName->setText(Q(contact.Name));
   EditName->selectAll();
@@ -289,6 +318,28 @@ void TFormEdit::SetContact(const TContactTexts& contact) {
   EditMobile->setText(Q(contact.Mobile));
   Memo->setPlainText(Q(contact.Note));
   Memo->moveCursor(QTextCursor::Start);
+}
+
+void TFormEdit::ShowExtras() {
+  ListOther->clear();
+  for (const TReadableDetail& detail : ReadableExtras(shownExtras_)) {
+    auto* item = new QTreeWidgetItem(ListOther, {Q(detail.Label), Q(detail.Value)});
+    item->setToolTip(1, Q(detail.Value));
+  }
+  // The label column, a little apart from the values, takes at most half the width, so that the
+  // values stay readable.
+  constexpr int kColumnGap = 10;
+  ListOther->resizeColumnToContents(0);
+  ListOther->setColumnWidth(0, std::min(ListOther->columnWidth(0) + kColumnGap, ListOther->width() / 2));
+  const bool shown = ListOther->topLevelItemCount() > 0;
+  LbOther->setVisible(shown);
+  ListOther->setVisible(shown);
+  const int grown = shown ? kOtherHeight : 0;
+  setFixedSize(kClientWidth, kClientHeight + grown);
+  BtnSave->move(BtnSave->x(), kButtonTop + grown);
+  BtnCancel->move(BtnCancel->x(), kButtonTop + grown);
+  Bevel->move(0, kClientHeight + grown - kStripHeight - 2);
+  Image->move(0, kClientHeight + grown - kStripHeight);
 }
 
 TContactTexts TFormEdit::Contact() const {

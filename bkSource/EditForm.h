@@ -14,6 +14,10 @@
 // real birthday or none; otherwise the birthday is selected and OnHint gets "Improper date".
 // Cancel, Escape and the title bar's close end it rejected. The dialog is created once and
 // reused.
+//
+// What the contact was imported with that has no field here (ContactExtras.h) is listed, read
+// only, under the note as "Other details", one line a property (ReadableExtras.h); the dialog
+// grows by the list's height while there is something to list, and shows no list otherwise.
 
 #include <QDialog>
 #include <functional>
@@ -27,6 +31,7 @@ class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
+class QTreeWidget;
 class TDateEdit;
 class TPhoneEdit;
 class TStringEdit;
@@ -45,9 +50,10 @@ public:
   explicit TFormEdit(QWidget* owner = nullptr);
 
   void ApplyTexts();
-  // Fills the edits with the contact (the name selected, the note from its start); filling the
-  // name runs the autocorrection on it.
-  void SetContact(const TContactTexts& contact);
+  // Fills the edits with the contact (the name selected, the note from its start) and the list
+  // of other details with its extras (none: no list); filling the name runs the autocorrection
+  // on it.
+  void SetContact(const TContactTexts& contact, const TContactExtras* extras = nullptr);
   // The contact as the edits hold it: the birthday "" for no date, the note as NoteText.
   TContactTexts Contact() const;
   // The note as the book keeps it: every line break, typed or pasted, as CR LF.
@@ -70,6 +76,8 @@ public:
   TPhoneEdit* EditMobile;
   TDateEdit* EditBirth;
   QPlainTextEdit* Memo;
+  QLabel* LbOther;
+  QTreeWidget* ListOther;
   QFrame* Bevel;
   QLabel* Image;
   QPushButton* BtnSave;
@@ -100,6 +108,10 @@ private:
   // The name holds at most NameMaxLength characters, however they arrive.
   void CutNameToLimit();
   void NoteChange();
+  // Lists shownExtras_ in the current language and sizes the dialog to it.
+  void ShowExtras();
+
+  TContactExtras shownExtras_;
 };
 
 // The name with the first letter and every letter after a blank, ",", "-" or "." in capitals
