@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -14,6 +15,7 @@
 #include "bkSource/UndoHistory.h"
 #include "bkSource/VCardReader.h"
 #include "bkSource/VCardWriter.h"
+#include "tests/LocalDb/FaultyFileSystem.h"
 #include "tests/bkSource/BookFixture.h"
 #include "tests/bkSource/VCardParser.h"
 
@@ -284,6 +286,92 @@ TEST_F(ContactExtrasTest, OtherProgramsCsvColumnsWithNoFieldAreKept) {
     other.Open(true);
     Import(other, kFixtures + c.File);
     EXPECT_EQ(ExtrasByName(other), c.Extras);
+  }
+}
+
+// A restore renames the copy's data file over the book's, then its extras file: cut between the
+// two, the next open finishes it; cut before the first, the next open leaves the book's own.
+TEST_F(ContactExtrasTest, ARestoreCutBetweenItsRenamesIsFinishedByTheNextOpen) {
+  book->InsertContact({"Anna", "", "", "", "", ""}, ExtrasOf({"NICKNAME:An"}));
+  book->Close();
+  const std::string incoming = extrasPath + TBook::RestoreSuffix;
+  const std::string restored = std::string(TExtrasStore::FormatLine) + "\n[1]\nNICKNAME:Restored\n";
+  const std::string incomingData = (folder / "book.dat").string() + TBook::RestoreSuffix;
+  std::ofstream(incomingData) << "not renamed yet";
+  std::ofstream(incoming) << restored;
+  book->Open(false);
+  EXPECT_EQ(Lines(book->Extras().Find(1)), std::vector<std::string>{"NICKNAME:An"});
+  book->Close();
+  std::filesystem::remove(incomingData);
+  book->Open(false);
+  EXPECT_EQ(Lines(book->Extras().Find(1)), std::vector<std::string>{"NICKNAME:Restored"});
+  EXPECT_FALSE(std::filesystem::exists(incoming));
+}
+
+// Every write and flush of adding a contact with extras failed, cut, or lost with the process or
+// the power: the extras file is then the old one or the new one, never a mix, and no contact is
+// ever without the extras it was given, nor with another's.
+TEST_F(ContactExtrasTest, AnInterruptedSaveLeavesTheOldExtrasOrTheNew) {
+  using TFault = TFaultyFileSystem::TFault;
+  const std::string extras = "/book/book.extras";
+  TFaultyFileSystem fileSystem;
+  {
+    TBook made("/book/", "book.dat", fileSystem);
+    made.Open(true);
+    made.InsertContact({"Anna", "", "", "", "", ""}, ExtrasOf({"NICKNAME:An"}));
+  }
+  const std::vector<std::uint8_t> oldBook = fileSystem.File("/book/book.dat");
+  const std::vector<std::uint8_t> oldExtras = fileSystem.File(extras);
+  const std::string newExtras = std::string(oldExtras.begin(), oldExtras.end()) + "[2]\nNICKNAME:Bo\n";
+  std::mt19937 random(20261213);
+  for (const TFault fault : {TFault::Fail, TFault::FailSync, TFault::Cut, TFault::Crash}) {
+    for (const bool powerLoss : {false, true}) {
+      int n = 1;
+      for (bool fired = true; fired; ++n) {
+        SCOPED_TRACE("fault " + std::to_string(static_cast<int>(fault)) + " at " +
+                     std::to_string(n) + (powerLoss ? " with power loss" : ""));
+        fileSystem.Restart();
+        fileSystem.SetFile("/book/book.dat", oldBook);
+        fileSystem.SetFile(extras, oldExtras);
+        bool returned = false;
+        {
+          TBook adding("/book/", "book.dat", fileSystem);
+          adding.Open(false);
+          fileSystem.Arm(fault, n, 40);
+          try {
+            adding.InsertContact({"Boris", "", "", "", "", ""}, ExtrasOf({"NICKNAME:Bo"}));
+            returned = true;
+          } catch (const EGeneral&) {
+          }
+          fired = fileSystem.Fired();
+          if (powerLoss) fileSystem.PowerLoss(random);
+        }
+        fileSystem.Restart();
+        const std::vector<std::uint8_t> file = fileSystem.File(extras);
+        EXPECT_TRUE(file == oldExtras || std::string(file.begin(), file.end()) == newExtras);
+        TBook reopened("/book/", "book.dat", fileSystem);
+        reopened.Open(false);
+        const auto byName = ExtrasByName(reopened);
+        EXPECT_EQ(byName.at("Anna"), std::vector<std::string>{"NICKNAME:An"});
+        if (returned) {
+          EXPECT_TRUE(byName.contains("Boris"));
+        }
+        if (byName.contains("Boris")) {
+          EXPECT_EQ(byName.at("Boris"), std::vector<std::string>{"NICKNAME:Bo"});
+        } else {
+          // The extras of a contact that never reached the book are of no contact, and a contact
+          // added next, which takes the same key, does not get them.
+          EXPECT_EQ(reopened.Extras().Count(), 1u);
+          reopened.InsertContact({"Vira", "", "", "", "", ""});
+          EXPECT_EQ(reopened.Extras().Find(reopened.CurrentKey()), nullptr);
+          TBook again("/book/", "book.dat", fileSystem);
+          reopened.Close();
+          again.Open(false);
+          EXPECT_EQ(ExtrasByName(again).at("Vira"), std::vector<std::string>{});
+        }
+      }
+      EXPECT_GT(n, 4) << "the loop must have met every step of the save and the commit";
+    }
   }
 }
 
