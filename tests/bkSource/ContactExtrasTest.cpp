@@ -289,6 +289,24 @@ TEST_F(ContactExtrasTest, OtherProgramsCsvColumnsWithNoFieldAreKept) {
   }
 }
 
+TEST_F(ContactExtrasTest, TheChangeIntoAUnicodeBookKeepsTheExtrasAndCopiesThemWithTheBook) {
+  book->InsertContact({"Anna", "", "", "", "", ""}, ExtrasOf({"NICKNAME:An"}));
+  ASSERT_FALSE(book->IsUnicode());
+  const std::string before = ReadText(extrasPath);
+  book->InsertContact({"王", "", "", "", "", ""}, ExtrasOf({"NICKNAME:Wang"}));
+  ASSERT_TRUE(book->IsUnicode());
+  Reopen();
+  EXPECT_EQ(Lines(book->Extras().Find(KeyOf("Anna"))), std::vector<std::string>{"NICKNAME:An"});
+  EXPECT_EQ(Lines(book->Extras().Find(KeyOf("王"))), std::vector<std::string>{"NICKNAME:Wang"});
+  // The copy kept before the change carries the extras as they were.
+  std::vector<std::string> copies;
+  for (const auto& entry : std::filesystem::directory_iterator(folder / "Hist"))
+    copies.push_back(entry.path().filename().string());
+  ASSERT_EQ(copies.size(), 2u);
+  const std::filesystem::path copy = folder / "Hist" / copies[0];
+  EXPECT_EQ(ReadText(ExtrasPathOf(copy.string())), before);
+}
+
 // A restore renames the copy's data file over the book's, then its extras file: cut between the
 // two, the next open finishes it; cut before the first, the next open leaves the book's own.
 TEST_F(ContactExtrasTest, ARestoreCutBetweenItsRenamesIsFinishedByTheNextOpen) {
