@@ -141,6 +141,7 @@ std::string TExtrasStore::Serialized() const {
 }
 
 void TExtrasStore::Save() {
+  Assert(!path_.empty(), "The extras are saved only for an open book", "bkSource/ContactExtras");
   if (entries_.empty() && !fileSystem_.FileExists(path_)) {
     unsaved_ = false;
     return;

@@ -76,18 +76,18 @@ public:
 
   // Writes every entry to the file, durably (see above). Fails with EGeneral, the file as it
   // was, when a write, the flush or the rename fails. No file is made for a store that never
-  // held anything.
+  // held anything. Only with a path set.
   void Save();
   // Saves when memory and file differ.
   void SaveIfUnsaved();
   bool IsUnsaved() const { return unsaved_; }
 
-  // The store's whole file content, and the entries of such a content (exposed for the
-  // benchmark and the tests of the format).
+  // The whole file as Save writes it.
   std::string Serialized() const;
-  void Parse(const std::string& content, const std::function<bool(std::int32_t)>& isLive);
 
 private:
+  void Parse(const std::string& content, const std::function<bool(std::int32_t)>& isLive);
+
   TFileSystem& fileSystem_;
   std::string path_;
   std::unordered_map<std::int32_t, TContactExtras> entries_;
