@@ -232,7 +232,8 @@ std::string TBook::SearchBirth(const TTypedBirthday& typed, int day, int month, 
   // A typed year is never that of a birthday without one: those of the same day and month, which
   // come before the dates in the day and month orders, are passed over.
   if (!typed.YearText.empty()) {
-    while (IsYearlessBirthday(table_.Birth.AsDateTime()) && table_.Current() + 1 < table_.RecordCount())
+    while (IsYearlessBirthday(table_.Birth.AsDateTime()) &&
+           table_.Current() + 1 < table_.RecordCount())
       table_.GoTo(table_.Current() + 1);
   }
   return FillBirthPattern(BirthPattern(typed, zeroFilling), table_.Birth.GetAsString());

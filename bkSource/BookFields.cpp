@@ -94,8 +94,9 @@ std::string TShowDateTimeField::DataToString(const std::uint8_t* source) const {
 
 std::string BirthdayText(TDateTime date) {
   if (date == 0) return {};
-  return IsYearlessBirthday(date) ? YearlessBirthdayText(date, CurrentFormat())
-                                  : FormatDateTime(CurrentFormat().ShortDateFormat, date, CurrentFormat());
+  return IsYearlessBirthday(date)
+             ? YearlessBirthdayText(date, CurrentFormat())
+             : FormatDateTime(CurrentFormat().ShortDateFormat, date, CurrentFormat());
 }
 
 bool TryReadBirthday(const std::string& text, TDateTime& date) {

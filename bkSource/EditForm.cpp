@@ -249,8 +249,8 @@ void TFormEdit::FormCreate() {
   EditBirth->setObjectName("EditBirth");
   CreateNoYearBox();
 
-  QWidget* const order[] = {EditName,  EditHouse, EditWork, EditMobile, EditBirth,
-                            CbNoYear,  Memo,      BtnSave,  BtnCancel};
+  QWidget* const order[] = {EditName, EditHouse, EditWork, EditMobile, EditBirth,
+                            CbNoYear, Memo,      BtnSave,  BtnCancel};
   for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
 
   ActEditUndo->setShortcuts({QKeySequence::Undo, QKeySequence(Qt::ALT | Qt::Key_Backspace)});
@@ -303,10 +303,7 @@ void TFormEdit::SetContact(const TContactTexts& contact) {
   EditHouse->setText(Q(contact.House));
   EditWork->setText(Q(contact.Work));
   EditBirth->SetDateText(contact.Birth);
-  {
-    const QSignalBlocker quiet(CbNoYear);
-    CbNoYear->setChecked(!EditBirth->YearKnown());
-  }
+  CbNoYear->setChecked(!EditBirth->YearKnown());
   EditMobile->setText(Q(contact.Mobile));
   Memo->setPlainText(Q(contact.Note));
   Memo->moveCursor(QTextCursor::Start);

@@ -77,7 +77,8 @@ std::string BirthdayProperty(TDateTime birthday, TVCardVersion version) {
   int month = 0;
   int day = 0;
   DecodeDate(birthday, year, month, day);
-  if (!IsYearlessBirthday(birthday)) return Property("BDAY", VCardBirthday(year, month, day, version));
+  if (!IsYearlessBirthday(birthday))
+    return Property("BDAY", VCardBirthday(year, month, day, version));
   if (version == TVCardVersion::V3) {
     return Property("BDAY;X-APPLE-OMIT-YEAR=" + std::to_string(year),
                     VCardBirthday(year, month, day, version));

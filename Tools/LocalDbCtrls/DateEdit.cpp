@@ -103,7 +103,8 @@ QString TDateEdit::CompletedText() const {
   // An all-zero date is no date.
   bool onlyZeros = true;
   for (int i = 0; i < TypedEnd(); ++i)
-    if (st[i] != QLatin1Char('0') && st[i] != kPlaceholder && st[i] != separator_) onlyZeros = false;
+    if (st[i] != QLatin1Char('0') && st[i] != kPlaceholder && st[i] != separator_)
+      onlyZeros = false;
   if (onlyZeros) return EmptyText();
 
   CompleteGroup(st, 0);

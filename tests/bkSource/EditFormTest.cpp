@@ -190,7 +190,7 @@ TEST_F(EditFormTest, LineBreaksOfTheNoteAreStoredAsCrLfHoweverTheyArrive) {
 
 TEST_F(EditFormTest, TabOrderAndLengthLimits) {
   const std::vector<QWidget*> expected = {form->EditHouse, form->EditWork,  form->EditMobile,
-                                          form->EditBirth, form->CbNoYear, form->Memo,
+                                          form->EditBirth, form->CbNoYear,  form->Memo,
                                           form->BtnSave,   form->BtnCancel, form->EditName};
   for (QWidget* next : expected) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

@@ -65,7 +65,8 @@ TEST_F(VCardReadTest, FilesOfPhonesWebmailAndMailClientsBecomeContacts) {
       // telephone to call: not placed).
       {"vcard/phone-3.0.vcf",
        {"Jane Doe|||+1 555-01-04|31.12.1990|",
-        "John Ronald Smith|555-01-03|555-01-02|555 010-00-01|14.07.----|Met at the conference, hall B; "
+        "John Ronald Smith|555-01-03|555-01-02|555 010-00-01|14.07.----|Met at the conference, "
+        "hall B; "
         "see\r\nthe "
         "card. A long note that a phone folds over more than one line."}},
       // Version 4.0: tel: URIs with an extension, a birthday two centuries back, a year-less one.

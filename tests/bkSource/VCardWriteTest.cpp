@@ -196,11 +196,11 @@ TEST_F(VCardWriteTest, YearlessBirthdaysGoFromCardsThroughTheBookToCardsOfBothVe
             (std::vector<std::string>{"BDAY;=18151210", "BDAY;=19901231", "BDAY;=--0714",
                                       "BDAY;=--0229", "BDAY;=--0415"}));
   const std::string v3 = Export(TVCardVersion::V3);
-  EXPECT_EQ(birthdays(Parsed(v3)),
-            (std::vector<std::string>{"BDAY;=1815-12-10", "BDAY;=1990-12-31",
-                                      "BDAY;;X-APPLE-OMIT-YEAR=1604=1604-07-14",
-                                      "BDAY;;X-APPLE-OMIT-YEAR=1604=1604-02-29",
-                                      "BDAY;;X-APPLE-OMIT-YEAR=1604=1604-04-15"}));
+  EXPECT_EQ(
+      birthdays(Parsed(v3)),
+      (std::vector<std::string>{
+          "BDAY;=1815-12-10", "BDAY;=1990-12-31", "BDAY;;X-APPLE-OMIT-YEAR=1604=1604-07-14",
+          "BDAY;;X-APPLE-OMIT-YEAR=1604=1604-02-29", "BDAY;;X-APPLE-OMIT-YEAR=1604=1604-04-15"}));
   EXPECT_NE(ReadFile(v3).find("\r\nBDAY;X-APPLE-OMIT-YEAR=1604:1604-02-29\r\n"), std::string::npos);
 }
 

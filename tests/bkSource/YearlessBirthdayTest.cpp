@@ -16,10 +16,16 @@ TEST_F(BookTest, AYearlessBirthdayIsTypedOnlyOnPurposeAndShownWithoutItsYear) {
     const char* shown;  // nullptr: refused
   };
   const Case cases[] = {
-      {"15.04.----", "15.04.----"}, {" 5.4.---- ", "05.04.----"}, {"29.02.----", "29.02.----"},
+      {"15.04.----", "15.04.----"},
+      {" 5.4.---- ", "05.04.----"},
+      {"29.02.----", "29.02.----"},
       {"15.04", "15.04.2026"},  // no year part at all: this year, as always
-      {"15.04.1604", "15.04.----"}, {"30.02.----", nullptr}, {"15.04.-----", nullptr},
-      {"--04-15", nullptr},         {"----", nullptr},       {"15.----", nullptr},
+      {"15.04.1604", "15.04.----"},
+      {"30.02.----", nullptr},
+      {"15.04.-----", nullptr},
+      {"--04-15", nullptr},
+      {"----", nullptr},
+      {"15.----", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -41,8 +47,11 @@ TEST_F(BookTest, AYearlessBirthdayIsTypedOnlyOnPurposeAndShownWithoutItsYear) {
 }
 
 TEST_F(BookTest, YearlessBirthdaysTakeTheirDayAndMonthInTheOrdersAndTheStartOfTheYearOrder) {
-  AddBirthdays({{"March80", "05.03.1980"}, {"NoYearApril", "01.04.----"}, {"None", ""},
-                {"NoYearMarch", "05.03.----"}, {"Old1500", "01.01.1500"}});
+  AddBirthdays({{"March80", "05.03.1980"},
+                {"NoYearApril", "01.04.----"},
+                {"None", ""},
+                {"NoYearMarch", "05.03.----"},
+                {"Old1500", "01.01.1500"}});
   TTableBook& table = book->Table();
   // Each order twice: sorted when it becomes active, then kept by an insert into it.
   const auto check = [&](TIndex& index, const Names& sorted, const Names& withLate) {
@@ -69,9 +78,9 @@ TEST_F(BookTest, ATypedDayAndMonthFindYearlessBirthdaysATypedYearDoesNot) {
     const char* found;
     const char* text;
   };
-  const Case cases[] = {{"15.04", "NoYear", "15.04"},      {"15.04.19", "Dated", "15.04.19"},
-                        {".04", "NoYear", "15.04"},        {"..19", "Later", "20.04.19"},
-                        {"..16", "Later", "20.04.16"},     {"..2", "Dated", "15.04.2"},
+  const Case cases[] = {{"15.04", "NoYear", "15.04"},     {"15.04.19", "Dated", "15.04.19"},
+                        {".04", "NoYear", "15.04"},       {"..19", "Later", "20.04.19"},
+                        {"..16", "Later", "20.04.16"},    {"..2", "Dated", "15.04.2"},
                         {"15.04.16", "Dated", "15.04.16"}};
   for (const Case& c : cases) {
     std::string text = c.typed;
@@ -90,7 +99,8 @@ TEST_F(BookTest, AYearlessBirthdayIsRemindedOnItsDayWithoutAnAge) {
   EXPECT_EQ(reminders[0].Name, "NoYear");
   EXPECT_EQ(reminders[0].Age, std::nullopt);
   EXPECT_EQ(reminders[0].Text,
-            "Do not forget to felicitate births on a day!\r\n11 December 2026  (today)\r\n\r\nNoYear\r\n");
+            "Do not forget to felicitate births on a day!\r\n11 December 2026  "
+            "(today)\r\n\r\nNoYear\r\n");
   EXPECT_EQ(reminders[1].Age, 36);
 
   // 29 February as for a birthday with a year: in leap years only.

@@ -10,10 +10,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "LocalDb/UCodePage1251.h"
@@ -195,11 +195,13 @@ TEST_F(BookCtlTest, ABirthdayWithoutAYearIsAddedListedRemindedAndExported) {
   const std::string thisYear = "ThisYear;;;;01.02." + std::to_string(local.tm_year + 1900) + ";\n";
   const std::string listed = "NoYear;;;;12.12.----;\nDated;;;;12.12.1990;\n" + thisYear;
   EXPECT_EQ(Run({"list", "--order", "birth-year"}).Out, listed);
-  EXPECT_EQ(Run({"list", "--order", "birth-month"}).Out, thisYear + "NoYear;;;;12.12.----;\nDated;;;;12.12.1990;\n");
+  EXPECT_EQ(Run({"list", "--order", "birth-month"}).Out,
+            thisYear + "NoYear;;;;12.12.----;\nDated;;;;12.12.1990;\n");
   EXPECT_EQ(Run({"--lang", "rus", "find", "birth", "12.12"}).Out, "12.12\nNoYear;;;;12.12.----;\n");
-  EXPECT_EQ(Run({"birthdays", "--today", "2026-12-12"}).Out,
-            "Do not forget to felicitate births on a day!\n12 December 2026  (today)\n\nNoYear\n\n--\n"
-            "Do not forget to felicitate births on a day!\n12 December 2026  (today)\n\nDated\n36\n--\n");
+  EXPECT_EQ(
+      Run({"birthdays", "--today", "2026-12-12"}).Out,
+      "Do not forget to felicitate births on a day!\n12 December 2026  (today)\n\nNoYear\n\n--\n"
+      "Do not forget to felicitate births on a day!\n12 December 2026  (today)\n\nDated\n36\n--\n");
 
   const std::string exported = (folder / "out.csv").string();
   ASSERT_EQ(Run({"export", exported}).Status, 0);
