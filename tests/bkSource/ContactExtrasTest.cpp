@@ -94,14 +94,14 @@ TEST_F(ContactExtrasTest, CardsKeepWhatTheBookHasNoFieldFor) {
         "item1.X-ABLABEL:Office", "ORG:Acme\\, Inc.;Research", "TITLE:Chemist",
         "URL;TYPE=WORK:https://example.com/maya", "CATEGORIES:friends,work",
         "X-SOCIALPROFILE;TYPE=chat:mhart"}},
+      // A birthday that is no date has no field to go to.
       {"Lin Ko",
        {"UID:urn:uuid:0f6b8f57-90c1-4b53-8a6e-3c1f22d0c8e4", "TEL;TYPE=work:+82 2 555 0102",
-        "EMAIL;PREF=1:lin@example.kr", "PHOTO:data:image/png;base64,iVBORw0KGgo=", "GENDER:F"}},
-      // The labels of telephones that went into fields go with them; the year-less birthday
-      // that has no field yet stays.
-      {"John Ronald Smith",
-       {"PRODID:-//Phone Maker//Phone OS 17.0//EN", "ORG:Acme;",
-        "BDAY;X-APPLE-OMIT-YEAR=1604:1604-07-14"}},
+        "EMAIL;PREF=1:lin@example.kr", "PHOTO:data:image/png;base64,iVBORw0KGgo=", "GENDER:F",
+        "BDAY:circa 1990"}},
+      // The labels of telephones that went into fields go with them, and so does the birthday
+      // without a year that went into its field.
+      {"John Ronald Smith", {"PRODID:-//Phone Maker//Phone OS 17.0//EN", "ORG:Acme;"}},
       {"Jane Doe", {"TEL;TYPE=HOME,FAX:555-0199"}},
   };
   EXPECT_EQ(ExtrasByName(*book), expected);
@@ -254,15 +254,13 @@ TEST_F(ContactExtrasTest, OtherProgramsCsvColumnsWithNoFieldAreKept) {
   };
   const std::string olena = "Олена Коваль";
   const std::vector<TCase> cases = {
-      // A cell's second telephone, an e-mail typed by its label column, a year-less birthday
-      // (no field for it yet), and a column of no known meaning.
+      // A cell's second telephone, an e-mail typed by its label column, and a column of no known
+      // meaning.
       {"foreign/webmail-older.csv",
        {{olena,
          {"X-CSV-COLUMN;X-HEADER=Group Membership:* myContacts", "EMAIL;TYPE=home:olena@example.com",
           "TEL;TYPE=cell:+380 50 000 0000"}},
-        {"John Smith",
-         {"X-CSV-COLUMN;X-HEADER=Birthday:--07-14",
-          "X-CSV-COLUMN;X-HEADER=Group Membership:* myContacts"}}}},
+        {"John Smith", {"X-CSV-COLUMN;X-HEADER=Group Membership:* myContacts"}}}},
       {"foreign/webmail-newer.csv",
        {{"Ada Lovelace", {}},
         {"Коваль Олена Петрівна",
@@ -271,13 +269,15 @@ TEST_F(ContactExtrasTest, OtherProgramsCsvColumnsWithNoFieldAreKept) {
       {"foreign/suite.csv", {{olena, {"EMAIL:olena@example.com"}}, {"John Smith", {}}}},
       {"foreign/mail-client.csv", {{olena, {"EMAIL:olena@example.com"}}}},
       // E-mails, an organization and an address of several columns each, a second home
-      // telephone, a fax, a web page, and a column of no known meaning.
+      // telephone, a fax, a web page, a birthday that is no date, and a column of no known
+      // meaning.
       {"foreign/unmapped.csv",
        {{"Maya Hart",
          {"EMAIL:maya@example.org", "EMAIL:m.hart@example.com", "ORG:Acme\\, Inc.;Research",
           "TITLE:Chemist", "ADR;TYPE=work:;;1 Main St\\, Suite 4;Springfield;;62701;USA",
           "TEL;TYPE=home:555-0104", "TEL;TYPE=work,fax:555-0109",
-          "URL:https://example.com/maya", "X-CSV-COLUMN;X-HEADER=Spouse:Sam"}}}},
+          "URL:https://example.com/maya", "X-CSV-COLUMN;X-HEADER=Spouse:Sam",
+          "X-CSV-COLUMN;X-HEADER=Birthday:next spring"}}}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.File);
