@@ -241,6 +241,12 @@ TEST_F(ContactExtrasTest, TheDailyCopyAndItsRestoreKeepTheExtrasWithTheirBook) {
   EXPECT_EQ(book->Extras().Count(), 1u);
   // The book as it was is kept with its extras.
   EXPECT_NE(ReadText(folder / "Hist" / (kept + ".extras")).find("NICKNAME:Bo"), std::string::npos);
+
+  // A copy the retention lets go (not its month's newest) takes its extras along.
+  for (const char* name : {"2020-01-01.dat", "2020-01-01.extras", "2020-01-02.dat"})
+    std::ofstream(folder / "Hist" / name) << "old";
+  EXPECT_EQ(backups.Prune({1, 0}, EncodeDate(2026, 12, 10)), std::vector<std::string>{"2020-01-01"});
+  EXPECT_FALSE(std::filesystem::exists(folder / "Hist" / "2020-01-01.extras"));
 }
 
 }  // namespace
