@@ -16,7 +16,9 @@
 //
 // Should the book refuse a replay half way (the disk), the changes already replayed move to the
 // other list and the rest stay where they were, so both lists keep matching the book; the
-// failure reaches the caller.
+// failure reaches the caller. A step of several contacts brought back (an import redone) is
+// replayed as one batch (ContactBatch.h), so that their extras are saved once and not once a
+// contact; only what its commits wrote counts as replayed.
 
 #include <cstdint>
 #include <map>
@@ -25,6 +27,7 @@
 
 #include "LocalDb/UDateTime.h"
 #include "bkSource/BookData.h"
+#include "bkSource/ContactBatch.h"
 
 enum class TUndoKind { Add, Edit, Delete, Import };
 
@@ -64,6 +67,7 @@ private:
     std::optional<TStoredContact> Before;
     std::optional<TStoredContact> After;
     TContactExtras Extras;  // given back to the contact when a replay brings it back
+    std::int32_t ReplayedKey = 0;  // the key the last replay that brought it back gave it
   };
   struct TStep {
     TUndoKind Kind = TUndoKind::Edit;
@@ -76,7 +80,14 @@ private:
   // Moves the last step of `from` to `to`, replaying each change towards `target` (Before on an
   // undo, After on a redo).
   void Replay(std::vector<TStep>& from, std::vector<TStep>& to, bool backwards);
-  void Apply(TChange& change, bool backwards);
+  // Replays one change; a contact brought back goes into the batch when one is given.
+  void Apply(TChange& change, bool backwards, TContactBatch* batch);
+  // Whether every change of the step brings a contact back when replayed that way.
+  static bool BringsBackOnly(const std::vector<TChange>& changes, bool backwards);
+  // After a failed batch: the changes replayed into it beyond the first `committed` go back to
+  // the step, in its order, and the keys they took are forgotten.
+  void ReturnUncommitted(std::vector<TChange>& done, std::vector<TChange>& changes, int committed,
+                         bool backwards, const std::map<std::int32_t, std::int32_t>& movedBefore);
   std::int32_t KeyNow(std::int32_t key) const;
 
   TBook& book_;
