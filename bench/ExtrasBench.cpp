@@ -49,10 +49,10 @@ void Fill(TExtrasStore& store, int contacts) {
   for (int key = 1; key <= contacts; ++key) {
     const std::string n = std::to_string(key);
     TContactExtras extras;
-    for (const std::string& line :
-         {"EMAIL;TYPE=home:person" + n + "@example.org", "EMAIL;TYPE=work:p" + n + "@work.example.com",
-          "ADR;TYPE=home:;;вул. Садова\\, " + n + ";Київ;;01001;Україна",
-          "ORG:Компанія " + n + ";Відділ"})
+    for (const std::string& line : {"EMAIL;TYPE=home:person" + n + "@example.org",
+                                    "EMAIL;TYPE=work:p" + n + "@work.example.com",
+                                    "ADR;TYPE=home:;;вул. Садова\\, " + n + ";Київ;;01001;Україна",
+                                    "ORG:Компанія " + n + ";Відділ"})
       extras.Properties.push_back(VCardParseContentLine(line));
     store.Set(key, std::move(extras));
   }
@@ -91,10 +91,11 @@ double BareSave(const fs::path& path, const std::string& bytes) {
   const auto start = Clock::now();
   const int file = ::open(incoming.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   const int folder = ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  const bool done = file >= 0 && folder >= 0 &&
-                    ::write(file, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
-                    ::fdatasync(file) == 0 && ::rename(incoming.c_str(), path.c_str()) == 0 &&
-                    ::fsync(folder) == 0;
+  const bool done =
+      file >= 0 && folder >= 0 &&
+      ::write(file, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
+      ::fdatasync(file) == 0 && ::rename(incoming.c_str(), path.c_str()) == 0 &&
+      ::fsync(folder) == 0;
   const double time = MicrosecondsSince(start);
   if (file >= 0) ::close(file);
   if (folder >= 0) ::close(folder);
@@ -124,13 +125,14 @@ int main(int argc, char** argv) {
     save.push_back(StoreSave(store));
     bareSave.push_back(BareSave(path, bytes));
   }
-  std::printf("| contacts | file | load | baseline: bare read and line split | load / baseline | "
-              "save | baseline: bare durable rewrite | save / baseline |\n"
-              "|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+  std::printf(
+      "| contacts | file | load | baseline: bare read and line split | load / baseline | "
+      "save | baseline: bare durable rewrite | save / baseline |\n"
+      "|---:|---:|---:|---:|---:|---:|---:|---:|\n");
   std::printf("| %d | %.1f MB | %s | %s | %.2f | %s | %s | %.2f |\n", contacts,
               static_cast<double>(bytes.size()) / 1e6, FormatMicroseconds(Median(load)).c_str(),
               FormatMicroseconds(Median(bareLoad)).c_str(), Median(load) / Median(bareLoad),
-              FormatMicroseconds(Median(save)).c_str(), FormatMicroseconds(Median(bareSave)).c_str(),
-              Median(save) / Median(bareSave));
+              FormatMicroseconds(Median(save)).c_str(),
+              FormatMicroseconds(Median(bareSave)).c_str(), Median(save) / Median(bareSave));
   return store.Count() == static_cast<std::size_t>(contacts) ? 0 : 1;
 }

@@ -41,7 +41,10 @@ std::string ReminderWithoutAge(const std::string& dateText, const std::string& d
 }  // namespace
 
 TBook::TBook(std::string folder, std::string dataFileName, TFileSystem& fileSystem)
-    : folder_(std::move(folder)), dataFileName_(std::move(dataFileName)), fileSystem_(fileSystem), table_(fileSystem),
+    : folder_(std::move(folder)),
+      dataFileName_(std::move(dataFileName)),
+      fileSystem_(fileSystem),
+      table_(fileSystem),
       extras_(fileSystem) {
   if (!folder_.empty() && folder_.back() != '/') folder_ += '/';
 }

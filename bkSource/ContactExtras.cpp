@@ -63,7 +63,8 @@ TVCardProperty KeptProperty(TVCardProperty property) {
     const auto [from, to] = property.Parameters.equal_range(parameter);
     for (auto it = from; it != to; ++it) {
       const std::string encoding = AsciiUpper(it->second);
-      binary = binary || (std::string(parameter) == "ENCODING" && (encoding == "B" || encoding == "BASE64"));
+      binary = binary ||
+               (std::string(parameter) == "ENCODING" && (encoding == "B" || encoding == "BASE64"));
     }
     property.Parameters.erase(parameter);
   }
@@ -78,7 +79,8 @@ void TExtrasStore::Load(const std::function<bool(std::int32_t)>& isLive) {
   Parse(ReadWhole(fileSystem_, path_), isLive);
 }
 
-void TExtrasStore::Parse(const std::string& content, const std::function<bool(std::int32_t)>& isLive) {
+void TExtrasStore::Parse(const std::string& content,
+                         const std::function<bool(std::int32_t)>& isLive) {
   Clear();
   const std::string first = content.substr(0, content.find('\n'));
   if (first != FormatLine) Fail(CurrentOf(ExtrasTexts).Unreadable, path_);

@@ -7,12 +7,12 @@
 #include <QEvent>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QHeaderView>
 #include <QSignalBlocker>
 #include <QTreeWidget>
 #include <memory>
@@ -348,7 +348,8 @@ void TFormEdit::ShowExtras() {
   // values stay readable.
   constexpr int kColumnGap = 10;
   ListOther->resizeColumnToContents(0);
-  ListOther->setColumnWidth(0, std::min(ListOther->columnWidth(0) + kColumnGap, ListOther->width() / 2));
+  ListOther->setColumnWidth(
+      0, std::min(ListOther->columnWidth(0) + kColumnGap, ListOther->width() / 2));
   const bool shown = ListOther->topLevelItemCount() > 0;
   LbOther->setVisible(shown);
   ListOther->setVisible(shown);

@@ -271,14 +271,16 @@ struct TColumnMeaning {
 // country.
 const std::map<std::string, int>& AddressParts() {
   static const std::map<std::string, int> parts = {
-      {"po box", 0},      {"extended address", 1}, {"street", 2},   {"street 2", 2},
-      {"street 3", 2},    {"address", 2},          {"address 2", 2}, {"city", 3},
-      {"state", 4},       {"region", 4},           {"postal code", 5}, {"zipcode", 5},
+      {"po box", 0},         {"extended address", 1}, {"street", 2},      {"street 2", 2},
+      {"street 3", 2},       {"address", 2},          {"address 2", 2},   {"city", 3},
+      {"state", 4},          {"region", 4},           {"postal code", 5}, {"zipcode", 5},
       {"country/region", 6}, {"country", 6}};
   return parts;
 }
 
 std::string TypeOfWords(const std::string& header) {
+  if (header.find("mobile") != std::string::npos || header.find("cell") != std::string::npos)
+    return "cell";
   if (header.find("home") != std::string::npos || header.find("personal") != std::string::npos)
     return "home";
   if (header.find("work") != std::string::npos || header.find("business") != std::string::npos)
@@ -316,7 +318,8 @@ TColumnMeaning MeaningOf(const std::string& header) {
   const std::string type = TypeOfWords(header);
   if (has("e-mail") || has("email")) return Plain("EMAIL", type);
   if (has("web page") || has("website")) return Plain("URL", type);
-  if (has("fax") || has("pager")) return Plain("TEL", (type.empty() ? "" : type + ",") + (has("fax") ? "fax" : "pager"));
+  if (has("fax") || has("pager"))
+    return Plain("TEL", (type.empty() ? "" : type + ",") + (has("fax") ? "fax" : "pager"));
   if (has("phone") || has("mobile")) return Plain("TEL", type);
   if (header == "nickname") return Plain("NICKNAME");
   if (header == "job title" || header == "organization title") return Plain("TITLE");
@@ -353,7 +356,8 @@ std::vector<std::string> CellValues(const std::string& cell) {
   return values;
 }
 
-TVCardProperty PropertyOf(const std::string& name, const std::string& type, const std::string& value) {
+TVCardProperty PropertyOf(const std::string& name, const std::string& type,
+                          const std::string& value) {
   TVCardProperty property{"", name, {}, value};
   if (!type.empty()) property.Parameters.emplace("TYPE", type);
   return property;
@@ -370,13 +374,13 @@ public:
       return;
     }
     const std::string key = meaning.Property + "|" + meaning.Group;
-    auto [place, added] = structured_.emplace(key, extras_.Properties.size());
-    if (added) {
+    if (structured_.emplace(key, extras_.Properties.size()).second) {
       extras_.Properties.push_back(PropertyOf(meaning.Property, type, ""));
       if (meaning.Property == "ADR") parts_[key].resize(7);
     }
     std::vector<std::string>& parts = parts_[key];
-    if (parts.size() <= static_cast<std::size_t>(meaning.Part)) parts.resize(static_cast<std::size_t>(meaning.Part) + 1);
+    if (parts.size() <= static_cast<std::size_t>(meaning.Part))
+      parts.resize(static_cast<std::size_t>(meaning.Part) + 1);
     std::string& part = parts[static_cast<std::size_t>(meaning.Part)];
     part += (part.empty() ? "" : "\n") + TrimmedBlanks(cell);
   }
@@ -438,7 +442,8 @@ TContactExtras ForeignCsvExtras(const TForeignColumns& columns,
     const auto role = roles.find(i);
     const auto phoneType = phoneTypes.find(i);
     // "0/0/00" is the suite's empty date.
-    if (value.empty() || value == "0/0/00" || phoneLabels.contains(i) || meaning.Property == "label")
+    if (value.empty() || value == "0/0/00" || phoneLabels.contains(i) ||
+        meaning.Property == "label")
       continue;
     if (phoneType != phoneTypes.end()) {
       for (const std::string& number : CellValues(value)) {
@@ -448,7 +453,8 @@ TContactExtras ForeignCsvExtras(const TForeignColumns& columns,
       // A birthday that went into no field (one without a year) is kept as written.
       const bool birthday = role->second == TRole::Birthday || role->second == TRole::BirthYear ||
                             role->second == TRole::BirthMonth || role->second == TRole::BirthDay;
-      if (birthday && contact.Birth.empty()) extras.AddUnknown(TrimmedBlanks(columns.Names[i]), value);
+      if (birthday && contact.Birth.empty())
+        extras.AddUnknown(TrimmedBlanks(columns.Names[i]), value);
     } else if (!meaning.Property.empty()) {
       const auto groupType = groupTypes.find(meaning.Group);
       extras.Add(meaning, groupType != groupTypes.end() ? groupType->second : meaning.Type, value);

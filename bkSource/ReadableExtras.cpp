@@ -11,21 +11,29 @@ namespace {
 // The current language's name of a property; empty for one it has no name for.
 std::string KnownName(const std::string& property) {
   const TExtrasTexts& texts = CurrentOf(ExtrasTexts);
-  const std::map<std::string, const std::string*> names = {
-      {"EMAIL", &texts.Email},          {"ADR", &texts.Address},
-      {"LABEL", &texts.AddressLabel},   {"ORG", &texts.Organization},
-      {"TITLE", &texts.JobTitle},       {"ROLE", &texts.Role},
-      {"URL", &texts.WebPage},          {"PHOTO", &texts.Photo},
-      {"LOGO", &texts.Photo},           {"NICKNAME", &texts.Nickname},
-      {"TEL", &texts.Telephone},        {"BDAY", &texts.Birthday},
-      {"ANNIVERSARY", &texts.Anniversary}, {"UID", &texts.CardId},
-      {"IMPP", &texts.Messenger},       {"CATEGORIES", &texts.Categories}};
+  const std::map<std::string, const std::string*> names = {{"EMAIL", &texts.Email},
+                                                           {"ADR", &texts.Address},
+                                                           {"LABEL", &texts.AddressLabel},
+                                                           {"ORG", &texts.Organization},
+                                                           {"TITLE", &texts.JobTitle},
+                                                           {"ROLE", &texts.Role},
+                                                           {"URL", &texts.WebPage},
+                                                           {"PHOTO", &texts.Photo},
+                                                           {"LOGO", &texts.Photo},
+                                                           {"NICKNAME", &texts.Nickname},
+                                                           {"TEL", &texts.Telephone},
+                                                           {"BDAY", &texts.Birthday},
+                                                           {"ANNIVERSARY", &texts.Anniversary},
+                                                           {"UID", &texts.CardId},
+                                                           {"IMPP", &texts.Messenger},
+                                                           {"CATEGORIES", &texts.Categories}};
   const auto found = names.find(property);
   return found == names.end() ? std::string() : *found->second;
 }
 
 // What a type says to a reader: "internet" and "pref" say nothing, nor does a picture's format.
-std::string TypeText(const TVCardProperty& property, const std::map<std::string, std::string>& groupLabels) {
+std::string TypeText(const TVCardProperty& property,
+                     const std::map<std::string, std::string>& groupLabels) {
   const auto label = groupLabels.find(AsciiUpper(property.Group));
   if (label != groupLabels.end()) return label->second;
   if (property.Name == "PHOTO" || property.Name == "LOGO") return {};

@@ -66,7 +66,7 @@ private:
     std::int32_t Key = 0;  // the key the contact had when the change was made
     std::optional<TStoredContact> Before;
     std::optional<TStoredContact> After;
-    TContactExtras Extras;  // given back to the contact when a replay brings it back
+    TContactExtras Extras;         // given back to the contact when a replay brings it back
     std::int32_t ReplayedKey = 0;  // the key the last replay that brought it back gave it
   };
   struct TStep {

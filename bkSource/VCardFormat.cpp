@@ -77,7 +77,8 @@ TVCardProperty InVersion(TVCardProperty property, TVCardVersion version) {
   const std::string mediaKind = property.Name == "SOUND" ? "audio/" : "image/";
   if (version == TVCardVersion::V4 && property.Parameters.contains("ENCODING")) {
     const auto type = property.Parameters.find("TYPE");
-    const std::string media = type == property.Parameters.end() ? "" : mediaKind + AsciiLower(type->second);
+    const std::string media =
+        type == property.Parameters.end() ? "" : mediaKind + AsciiLower(type->second);
     property.Parameters.erase("ENCODING");
     if (type != property.Parameters.end()) property.Parameters.erase(type);
     property.Value = "data:" + media + ";base64," + property.Value;
@@ -220,7 +221,8 @@ std::string VCardUid(std::string_view bookIdentity, std::int32_t key) {
 
 std::string VCardContactUid(const TContactExtras* extras, std::string_view bookIdentity,
                             std::int32_t key) {
-  for (const TVCardProperty& property : extras ? extras->Properties : std::vector<TVCardProperty>{}) {
+  for (const TVCardProperty& property :
+       extras ? extras->Properties : std::vector<TVCardProperty>{}) {
     if (property.Name == "UID" && !property.Value.empty()) return property.Value;
   }
   return VCardUid(bookIdentity, key);
@@ -246,7 +248,8 @@ std::string VCardCard(const TContactTexts& contact, const std::string& uid, TVCa
   }
   if (!contact.Note.empty()) card += Property("NOTE", VCardEscape(contact.Note));
   for (const TVCardProperty& property : extras.Properties) {
-    if (property.Name != "UID") card += VCardFoldLine(VCardContentLine(InVersion(property, version)));
+    if (property.Name != "UID")
+      card += VCardFoldLine(VCardContentLine(InVersion(property, version)));
   }
   return card + "END:VCARD" + kLineEnd;
 }

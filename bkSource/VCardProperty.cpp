@@ -127,6 +127,7 @@ TVCardProperty VCardParseContentLine(const std::string& line) {
 
 std::string VCardContentLine(const TVCardProperty& property) {
   std::string line = property.Group.empty() ? property.Name : property.Group + "." + property.Name;
-  for (const auto& [name, value] : property.Parameters) line += ";" + name + "=" + ParameterValue(value);
+  for (const auto& [name, value] : property.Parameters)
+    line += ";" + name + "=" + ParameterValue(value);
   return line + ":" + property.Value;
 }

@@ -28,6 +28,7 @@ void WriteVCardFile(TBook& book, const std::string& path, TVCardVersion version)
   TVCardWriter file(path, version, VCardBookIdentity(book));
   TTableBook& table = book.Table();
   for (table.First(); !table.Eof(); table.Next())
-    file.WriteContact(book.CurrentContact(), table.ID.Value(), book.Extras().Find(table.ID.Value()));
+    file.WriteContact(book.CurrentContact(), table.ID.Value(),
+                      book.Extras().Find(table.ID.Value()));
   file.Commit();
 }

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <random>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <sstream>
 
 #include "bkSource/BookBackups.h"
@@ -34,7 +34,8 @@ std::string ReadText(const std::filesystem::path& path) {
 std::vector<std::string> Lines(const TContactExtras* extras) {
   std::vector<std::string> lines;
   if (extras == nullptr) return lines;
-  for (const TVCardProperty& property : extras->Properties) lines.push_back(VCardContentLine(property));
+  for (const TVCardProperty& property : extras->Properties)
+    lines.push_back(VCardContentLine(property));
   return lines;
 }
 
@@ -129,9 +130,10 @@ TEST_F(ContactExtrasTest, VCardToBookToVCardKeepsEveryPropertyInBothVersions) {
                             ? "PHOTO;ENCODING=b;TYPE=JPEG:/9j/4AAQSkZJRgABAQAAAQABAAD/2Q==\r\n"
                             : "PHOTO:data:image/jpeg;base64,/9j/4AAQSkZJRgABAQAAAQABAAD/2Q==\r\n"),
               std::string::npos);
-    EXPECT_NE(text.find(version == TVCardVersion::V3 ? "PHOTO;ENCODING=b;TYPE=PNG:iVBORw0KGgo=\r\n"
-                                                     : "PHOTO:data:image/png;base64,iVBORw0KGgo=\r\n"),
-              std::string::npos);
+    EXPECT_NE(
+        text.find(version == TVCardVersion::V3 ? "PHOTO;ENCODING=b;TYPE=PNG:iVBORw0KGgo=\r\n"
+                                               : "PHOTO:data:image/png;base64,iVBORw0KGgo=\r\n"),
+        std::string::npos);
 
     // A book that reads the file back holds the same, and writes the same file again.
     TTempFolder otherFolder("vellumark-other");
@@ -150,12 +152,15 @@ TEST_F(ContactExtrasTest, VCardToBookToVCardKeepsEveryPropertyInBothVersions) {
     // The same properties, the UIDs now first, and the pictures in the version's form.
     std::map<std::string, std::vector<std::string>> expected = imported;
     const auto replace = [](std::vector<std::string>& lines, const std::string& from,
-                            const std::string& to) { std::replace(lines.begin(), lines.end(), from, to); };
+                            const std::string& to) {
+      std::replace(lines.begin(), lines.end(), from, to);
+    };
     if (version == TVCardVersion::V3) {
-      replace(expected["Lin Ko"], "PHOTO:data:image/png;base64,iVBORw0KGgo=",
-              "PHOTO;ENCODING=b;TYPE=PNG:iVBORw0KGgo=");
+      replace(expected["Lin Ko"],
+              "PHOTO:data:image/png;base64,iVBORw0KGgo=", "PHOTO;ENCODING=b;TYPE=PNG:iVBORw0KGgo=");
     } else {
-      replace(expected["Taras Bondar"], "PHOTO;ENCODING=b;TYPE=JPEG:/9j/4AAQSkZJRgABAQAAAQABAAD/2Q==",
+      replace(expected["Taras Bondar"],
+              "PHOTO;ENCODING=b;TYPE=JPEG:/9j/4AAQSkZJRgABAQAAAQABAAD/2Q==",
               "PHOTO:data:image/jpeg;base64,/9j/4AAQSkZJRgABAQAAAQABAAD/2Q==");
     }
     for (auto* byName : {&again, &expected}) {
@@ -177,8 +182,9 @@ TEST_F(ContactExtrasTest, TheStoresFileKeepsOrderAndLeavesOutEntriesOfNoContact)
   // left out, and gone from the file before the next contact can take the key.
   std::ofstream(extrasPath, std::ios::app) << "[3]\nEMAIL:ghost@example.org\n";
   Reopen();
-  EXPECT_EQ(Lines(book->Extras().Find(anna)),
-            (std::vector<std::string>{"EMAIL;TYPE=home:anna@example.org", "X-ODD;X-P=\"a:b;c\":v\\;w"}));
+  EXPECT_EQ(
+      Lines(book->Extras().Find(anna)),
+      (std::vector<std::string>{"EMAIL;TYPE=home:anna@example.org", "X-ODD;X-P=\"a:b;c\":v\\;w"}));
   EXPECT_EQ(book->Extras().Find(3), nullptr);
   book->InsertContact({"Vira", "", "", "", "", ""});
   EXPECT_EQ(book->CurrentKey(), 3);
@@ -245,7 +251,8 @@ TEST_F(ContactExtrasTest, TheDailyCopyAndItsRestoreKeepTheExtrasWithTheirBook) {
   // A copy the retention lets go (not its month's newest) takes its extras along.
   for (const char* name : {"2020-01-01.dat", "2020-01-01.extras", "2020-01-02.dat"})
     std::ofstream(folder / "Hist" / name) << "old";
-  EXPECT_EQ(backups.Prune({1, 0}, EncodeDate(2026, 12, 10)), std::vector<std::string>{"2020-01-01"});
+  EXPECT_EQ(backups.Prune({1, 0}, EncodeDate(2026, 12, 10)),
+            std::vector<std::string>{"2020-01-01"});
   EXPECT_FALSE(std::filesystem::exists(folder / "Hist" / "2020-01-01.extras"));
 }
 
@@ -264,8 +271,8 @@ TEST_F(ContactExtrasTest, OtherProgramsCsvColumnsWithNoFieldAreKept) {
       // meaning.
       {"foreign/webmail-older.csv",
        {{olena,
-         {"X-CSV-COLUMN;X-HEADER=Group Membership:* myContacts", "EMAIL;TYPE=home:olena@example.com",
-          "TEL;TYPE=cell:+380 50 000 0000"}},
+         {"X-CSV-COLUMN;X-HEADER=Group Membership:* myContacts",
+          "EMAIL;TYPE=home:olena@example.com", "TEL;TYPE=cell:+380 50 000 0000"}},
         {"John Smith", {"X-CSV-COLUMN;X-HEADER=Group Membership:* myContacts"}}}},
       {"foreign/webmail-newer.csv",
        {{"Ada Lovelace", {}},
@@ -281,9 +288,8 @@ TEST_F(ContactExtrasTest, OtherProgramsCsvColumnsWithNoFieldAreKept) {
        {{"Maya Hart",
          {"EMAIL:maya@example.org", "EMAIL:m.hart@example.com", "ORG:Acme\\, Inc.;Research",
           "TITLE:Chemist", "ADR;TYPE=work:;;1 Main St\\, Suite 4;Springfield;;62701;USA",
-          "TEL;TYPE=home:555-0104", "TEL;TYPE=work,fax:555-0109",
-          "URL:https://example.com/maya", "X-CSV-COLUMN;X-HEADER=Spouse:Sam",
-          "X-CSV-COLUMN;X-HEADER=Birthday:next spring"}}}},
+          "TEL;TYPE=home:555-0104", "TEL;TYPE=work,fax:555-0109", "URL:https://example.com/maya",
+          "X-CSV-COLUMN;X-HEADER=Spouse:Sam", "X-CSV-COLUMN;X-HEADER=Birthday:next spring"}}}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.File);
@@ -346,7 +352,8 @@ TEST_F(ContactExtrasTest, AnInterruptedSaveLeavesTheOldExtrasOrTheNew) {
   }
   const std::vector<std::uint8_t> oldBook = fileSystem.File("/book/book.dat");
   const std::vector<std::uint8_t> oldExtras = fileSystem.File(extras);
-  const std::string newExtras = std::string(oldExtras.begin(), oldExtras.end()) + "[2]\nNICKNAME:Bo\n";
+  const std::string newExtras =
+      std::string(oldExtras.begin(), oldExtras.end()) + "[2]\nNICKNAME:Bo\n";
   std::mt19937 random(20261213);
   for (const TFault fault : {TFault::Fail, TFault::FailSync, TFault::Cut, TFault::Crash}) {
     for (const bool powerLoss : {false, true}) {

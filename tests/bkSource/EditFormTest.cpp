@@ -22,9 +22,9 @@
 #include "Tools/LocalDbCtrls/IntEdit.h"
 #include "Tools/LocalDbCtrls/PhoneEdit.h"
 #include "bkSource/EditForm.h"
-#include "bkSource/VCardProperty.h"
 #include "bkSource/Options.h"
 #include "bkSource/TextIntface.h"
+#include "bkSource/VCardProperty.h"
 #include "tests/QtTestApp.h"
 #include "tests/TempFolder.h"
 
