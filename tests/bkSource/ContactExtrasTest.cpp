@@ -206,9 +206,9 @@ TEST_F(ContactExtrasTest, AFileThatIsNoExtrasFileFailsTheOpenAndStaysAsItWas) {
 }
 
 TEST_F(ContactExtrasTest, DeleteDropsAndUndoBringsBackUnderTheNewKey) {
-  TUndoHistory history(*book);
+  auto history = std::make_unique<TUndoHistory>(*book);
   {
-    TUndoStepScope step(history, TUndoKind::Import);
+    TUndoStepScope step(*history, TUndoKind::Import);
     Import(*book, kFixtures + "vcard/extras.vcf");
   }
   const std::vector<std::string> maya = Lines(book->Extras().Find(KeyOf("Maya Hart")));
@@ -218,13 +218,14 @@ TEST_F(ContactExtrasTest, DeleteDropsAndUndoBringsBackUnderTheNewKey) {
   EXPECT_EQ(book->Extras().Find(oldKey), nullptr);
   EXPECT_EQ(ReadText(extrasPath).find("maya@example.org"), std::string::npos);
 
-  history.Undo();  // the delete
+  history->Undo();  // the delete
   EXPECT_NE(KeyOf("Maya Hart"), oldKey);
   EXPECT_EQ(Lines(book->Extras().Find(KeyOf("Maya Hart"))), maya);
-  history.Undo();  // the import
+  history->Undo();  // the import
   EXPECT_EQ(book->Extras().Count(), 0u);
   EXPECT_EQ(ReadText(extrasPath), std::string(TExtrasStore::FormatLine) + "\n");
-  history.Redo();
+  history->Redo();
+  history.reset();  // it listens to the book
   Reopen();
   EXPECT_EQ(Lines(book->Extras().Find(KeyOf("Maya Hart"))), maya);
   EXPECT_EQ(book->Extras().Count(), 3u);
