@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <set>
 #include <utility>
 
 #include "LocalDb/UDateTime.h"
@@ -113,8 +114,39 @@ TContactTexts VCardToContact(const TVCardCard& card) {
   return contact;
 }
 
+namespace {
+
+bool IsVersion21(const TVCardCard& card) {
+  return std::ranges::any_of(card.Properties, [](const TVCardProperty& property) {
+    return property.Name == "VERSION" && TrimmedBlanks(property.Value) == "2.1";
+  });
+}
+
+// A text value of version 2.1 in the escaped form of the later versions: 2.1 escapes only the
+// semicolon inside a part of a structured value, so its commas and other backslashes are text.
+TVCardProperty EscapedAsLaterVersions(TVCardProperty property) {
+  static const std::set<std::string> kTexts = {"ADR", "LABEL", "ORG", "TITLE", "ROLE"};
+  if (!kTexts.contains(property.Name)) return property;
+  std::string escaped;
+  const std::string& value = property.Value;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    if (value[i] == '\\' && i + 1 < value.size() && value[i + 1] == ';') {
+      escaped += value.substr(i++, 2);
+    } else if (value[i] == '\\' || value[i] == ',') {
+      escaped += std::string("\\") + value[i];
+    } else {
+      escaped += value[i];
+    }
+  }
+  property.Value = escaped;
+  return property;
+}
+
+}  // namespace
+
 TContactExtras VCardExtras(const TVCardCard& card, const TContactTexts& contact) {
   TContactExtras extras;
+  const bool version21 = IsVersion21(card);
   bool nameTaken = false;
   bool structuredNameTaken = false;
   bool birthdayTaken = contact.Birth.empty();
@@ -126,7 +158,8 @@ TContactExtras VCardExtras(const TVCardCard& card, const TContactTexts& contact)
     if (name == "N" && !std::exchange(structuredNameTaken, true)) continue;
     if (name == "BDAY" && !std::exchange(birthdayTaken, true)) continue;
     if (name == "TEL" && phones.Claims(PhoneNumber(property))) continue;
-    extras.Properties.push_back(KeptProperty(property));
+    extras.Properties.push_back(
+        KeptProperty(version21 ? EscapedAsLaterVersions(property) : property));
   }
   const auto groupKept = [&](const TVCardProperty& label) {
     return std::ranges::any_of(extras.Properties, [&](const TVCardProperty& other) {

@@ -81,11 +81,11 @@ TEST_F(ContactExtrasTest, CardsKeepWhatTheBookHasNoFieldFor) {
   Import(*book, kFixtures + "vcard/phone-3.0.vcf");
   const std::map<std::string, std::vector<std::string>> expected = {
       // 2.1: the second home telephone and the fax, a quoted-printable address decoded with its
-      // line break escaped, a picture marked as the later versions mark it; the blank line that
-      // ends the picture is no property.
+      // comma and line break escaped as the later versions escape them, a picture marked as they
+      // mark it; the blank line that ends the picture is no property.
       {"Taras Bondar",
        {"TEL;TYPE=HOME:044 100 20 31", "TEL;TYPE=FAX:044 100 20 39",
-        "ADR;TYPE=HOME:;;вул. Садова, 1\\nкв. 2;Київ;;01001;",
+        "ADR;TYPE=HOME:;;вул. Садова\\, 1\\nкв. 2;Київ;;01001;",
         "PHOTO;ENCODING=b;TYPE=JPEG:/9j/4AAQSkZJRgABAQAAAQABAAD/2Q==", "X-PHONE-RINGTONE:bells"}},
       {"Maya Hart",
        {"PRODID:-//Webmail//Contacts 2.0//EN", "UID:8c3f2a10-6d6e-4c1b-9b0a-2f0e5d1c7a11",
