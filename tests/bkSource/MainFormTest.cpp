@@ -233,8 +233,6 @@ TEST_F(MainFormTest, InsertEditAndDeleteThroughTheDialogs) {
   EXPECT_EQ(question, "Remove contact?");
 }
 
-// Every command that changes the book leaves the grid showing the book: its rows in order and the
-// changed contact (or the one after a deleted one) current.
 // The edit dialog lists what the contact was imported with; saving an edit keeps it, and a new
 // contact's dialog lists nothing.
 TEST_F(MainFormTest, TheEditDialogShowsTheContactsOtherDetailsAndAnEditKeepsThem) {
@@ -259,6 +257,8 @@ TEST_F(MainFormTest, TheEditDialogShowsTheContactsOtherDetailsAndAnEditKeepsThem
                          }));
 }
 
+// Every command that changes the book leaves the grid showing the book: its rows in order and the
+// changed contact (or the one after a deleted one) current.
 TEST_F(MainFormTest, TheGridShowsTheBookAfterEveryCommand) {
   AddContacts(ThreeContacts());
   CreateForm();
