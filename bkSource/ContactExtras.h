@@ -26,6 +26,13 @@
 // handed out again; so an entry left out at load, or dropped from memory after a failed commit,
 // makes the store unsaved, and the book saves it before any new record takes a key
 // (SaveIfUnsaved), so that such an entry never reaches a later contact of the same key.
+//
+// Where the rest lives: TBook::Extras() is the open book's store; TBook::InsertContact(contact,
+// extras) and TContactBatch::Add(contact, extras) add a contact with its extras in that order;
+// TBook::SetExtras replaces an existing contact's and saves. A parsed card splits into the
+// contact (VCardToContact) and its extras (VCardExtras, VCardReader.h); VCardCard (VCardFormat.h)
+// writes a contact with its extras back, and VCardUidOf (VCardWriter.h) gives the UID its cards
+// carry: the kept one, else the one derived from its key.
 
 #include <cstdint>
 #include <functional>
