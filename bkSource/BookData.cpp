@@ -211,12 +211,15 @@ void TBook::ChangeCurrent(const TContactTexts& contact, bool insert, TContactExt
     table_.Cancel();
     throw;
   }
+  if (!extras.Empty()) {
+    // Only a batch keeps an insert with extras (InsertContact): they are saved at its commit, or
+    // dropped with it.
+    extras_.Set(CurrentKey(), extras);
+    keptExtrasKeys_.push_back(CurrentKey());
+  }
   change.Key = CurrentKey();
   change.After = CurrentContact();
-  if (insert) {
-    extras_.Set(change.Key, extras);
-    change.Extras = std::move(extras);
-  }
+  change.Extras = std::move(extras);
   if (table_.BatchCount() > 0) {
     keptChanges_.push_back(std::move(change));
   } else {
@@ -238,12 +241,14 @@ void TBook::CommitBatch() {
     DropKept();
     throw;
   }
+  keptExtrasKeys_.clear();
   for (const TContactChange& change : keptChanges_) Tell(change);
   keptChanges_.clear();
 }
 
 void TBook::DropKept() {
-  for (const TContactChange& change : keptChanges_) extras_.Erase(change.Key);
+  for (const std::int32_t key : keptExtrasKeys_) extras_.Erase(key);
+  keptExtrasKeys_.clear();
   keptChanges_.clear();
   // Ending and beginning the table's batch drops its kept records, if a failed commit has not.
   table_.EndBatch();

@@ -178,6 +178,8 @@ private:
   bool unicodeNotice_ = false;
   std::function<void(const TContactChange&)> changeListener_;
   std::vector<TContactChange> keptChanges_;  // inserts a batch keeps, not yet on the disk
+  // The keys of the contacts a batch keeps with extras: their entries go if the batch does.
+  std::vector<std::int32_t> keptExtrasKeys_;
   bool inBatch_ = false;
   bool extrasSavesDeferred_ = false;
   TExtrasStore extras_;

@@ -376,6 +376,12 @@ TEST_F(ContactExtrasTest, AnInterruptedSaveLeavesTheOldExtrasOrTheNew) {
           } catch (const EGeneral&) {
           }
           fired = fileSystem.Fired();
+          if (!returned && !fileSystem.Dead()) {
+            // The process lives on: the next contact takes the refused one's key, not its extras.
+            fileSystem.Disarm();
+            adding.InsertContact({"Vira", "", "", "", "", ""});
+            EXPECT_EQ(adding.Extras().Find(adding.CurrentKey()), nullptr);
+          }
           if (powerLoss) fileSystem.PowerLoss(random);
         }
         fileSystem.Restart();
@@ -388,9 +394,12 @@ TEST_F(ContactExtrasTest, AnInterruptedSaveLeavesTheOldExtrasOrTheNew) {
         if (returned) {
           EXPECT_TRUE(byName.contains("Boris"));
         }
+        if (byName.contains("Vira")) {
+          EXPECT_EQ(byName.at("Vira"), std::vector<std::string>{});
+        }
         if (byName.contains("Boris")) {
           EXPECT_EQ(byName.at("Boris"), std::vector<std::string>{"NICKNAME:Bo"});
-        } else {
+        } else if (!byName.contains("Vira")) {
           // The extras of a contact that never reached the book are of no contact, and a contact
           // added next, which takes the same key, does not get them.
           EXPECT_EQ(reopened.Extras().Count(), 1u);
