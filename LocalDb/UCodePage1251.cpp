@@ -32,7 +32,9 @@ constexpr char kReplacement = '?';
 
 // The number of ASCII bytes the text begins with. Names, telephones and dates are mostly ASCII,
 // and every text stored or imported passes through here, so the bytes are tested eight at a time.
-std::size_t AsciiRunLength(std::string_view text) {
+inline std::size_t AsciiRunLength(std::string_view text) {
+  // In Cyrillic text most runs are empty: told at once.
+  if (text.empty() || static_cast<std::uint8_t>(text[0]) >= 0x80) return 0;
   constexpr std::uint64_t kHighBits = 0x8080808080808080u;
   std::size_t length = 0;
   for (std::uint64_t word = 0; length + sizeof word <= text.size(); length += sizeof word) {
@@ -44,8 +46,9 @@ std::size_t AsciiRunLength(std::string_view text) {
 }
 
 // Copies the ASCII run at text[pos] to out, which both move past.
-void CopyAsciiRun(std::string_view text, std::size_t& pos, char*& out) {
+inline void CopyAsciiRun(std::string_view text, std::size_t& pos, char*& out) {
   const std::size_t length = AsciiRunLength(text.substr(pos));
+  if (length == 0) return;
   std::memcpy(out, text.data() + pos, length);
   pos += length;
   out += length;
@@ -74,7 +77,7 @@ char EncodeCodePoint(char32_t codePoint) {
 }
 
 // Writes the code point's UTF-8 bytes at out; returns the place after them.
-char* WriteUtf8(char* out, char32_t codePoint) {
+constexpr char* WriteUtf8(char* out, char32_t codePoint) {
   if (codePoint < 0x80) {
     *out++ = static_cast<char>(codePoint);
   } else if (codePoint < 0x800) {
@@ -97,6 +100,21 @@ void AppendUtf8(std::string& out, char32_t codePoint) {
   char bytes[4];
   out.append(bytes, WriteUtf8(bytes, codePoint));
 }
+
+// The UTF-8 bytes of each byte 80..FF, for converting code page 1251 text without decisions.
+struct TUtf8Of {
+  char Bytes[3];
+  std::uint8_t Length;
+};
+
+constexpr std::array<TUtf8Of, 128> kUpperHalfUtf8 = [] {
+  std::array<TUtf8Of, 128> table{};
+  for (std::size_t i = 0; i < kUpperHalf.size(); ++i) {
+    const char16_t codePoint = kUpperHalf[i] != 0 ? kUpperHalf[i] : kReplacement;
+    table[i].Length = static_cast<std::uint8_t>(WriteUtf8(table[i].Bytes, codePoint) - table[i].Bytes);
+  }
+  return table;
+}();
 
 // DecodeUtf8 for what its fast path leaves: sequences of three or four bytes, and malformed ones.
 bool DecodeLongUtf8(std::string_view text, std::size_t& pos, char32_t& codePoint) {
@@ -234,17 +252,24 @@ char16_t Cp1251CodePoint(unsigned char byte) {
   return codePoint != 0 ? codePoint : kReplacement;
 }
 
-std::string Cp1251ToUtf8(std::string_view cp1251) {
+void Cp1251ToUtf8(std::string_view cp1251, std::string& utf8) {
   // At most three UTF-8 bytes a byte (every code point of the page lies below U+10000): written
-  // in place, then cut to length.
-  std::string out(cp1251.size() * 3, '\0');
-  char* next = out.data();
+  // in place, three at a time from the table, then cut to length.
+  utf8.resize(cp1251.size() * 3);
+  char* next = utf8.data();
   std::size_t pos = 0;
   for (CopyAsciiRun(cp1251, pos, next); pos < cp1251.size(); CopyAsciiRun(cp1251, pos, next)) {
-    next = WriteUtf8(next, Cp1251CodePoint(static_cast<unsigned char>(cp1251[pos++])));
+    const TUtf8Of& upper = kUpperHalfUtf8[static_cast<unsigned char>(cp1251[pos++]) - 0x80];
+    std::memcpy(next, upper.Bytes, sizeof upper.Bytes);
+    next += upper.Length;
   }
-  out.resize(static_cast<std::size_t>(next - out.data()));
-  return out;
+  utf8.resize(static_cast<std::size_t>(next - utf8.data()));
+}
+
+std::string Cp1251ToUtf8(std::string_view cp1251) {
+  std::string utf8;
+  Cp1251ToUtf8(cp1251, utf8);
+  return utf8;
 }
 
 bool IsValidUtf8(std::string_view text) {

@@ -115,8 +115,8 @@ std::string CsvJoinLine(const TContactTexts& contact) {
 
 bool IsCsvHeader(const std::string& line) {
   // Every line of an import passes here, so the headers are upper-cased once, and a line whose
-  // length rules out every header is not upper-cased at all: its code page 1251 form has at
-  // least one byte per UTF-8 lead byte and at most one per byte.
+  // first letter or length rules out every header is not upper-cased at all: its code page 1251
+  // form has at least one byte per UTF-8 lead byte and at most one per byte.
   static const std::array<std::string, 3> headers = {UpperCase(TextRus().CsvHeader),
                                                      UpperCase(TextUkr().CsvHeader),
                                                      UpperCase(TextEng().CsvHeader)};
@@ -125,6 +125,12 @@ bool IsCsvHeader(const std::string& line) {
         return a.size() < b.size();
       })->size();
   const std::string_view trimmed = Trim(line);
+  const std::string first = UpperCase(Utf8Prefix(trimmed, 1));
+  if (first.empty() || std::none_of(headers.begin(), headers.end(), [&](const std::string& header) {
+        return header.front() == first.front();
+      })) {
+    return false;
+  }
   // Counted only as far as a header could reach: a contact's line is mostly longer.
   std::size_t leadBytes = 0;
   for (const char c : trimmed) {

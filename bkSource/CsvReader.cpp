@@ -189,7 +189,7 @@ void TCsvReader::Decode(const TRawLine& raw, int number, TCsvLine& line) const {
   bool damaged = raw.TooLong;
   // An undecided file has shown no byte above 127 yet, and ASCII reads alike in both encodings.
   if (encoding_ == TEncoding::Cp1251) {
-    line.Text = Cp1251ToUtf8(bytes);
+    Cp1251ToUtf8(bytes, line.Text);
   } else if (IsValidUtf8(bytes)) {
     line.Text.assign(bytes);  // what nearly every line of a UTF-8 file is: nothing to repair
   } else {

@@ -46,7 +46,8 @@ TEST(CodePage1251, StrictConversionAndCharacterCounts) {
 }
 
 // Every code point of the BMP (surrogates aside) and one beyond it: a code point turns into the
-// byte that decodes to it, or into "?" and a refusal when no byte does.
+// byte that decodes to it, or into "?" and a refusal when no byte does; every byte decodes to the
+// UTF-8 of its code point.
 TEST(CodePage1251, EveryCodePointEncodesToTheByteThatDecodesToIt) {
   std::array<int, 0x10000> byteOf{};
   byteOf.fill(-1);
@@ -84,6 +85,10 @@ TEST(CodePage1251, EveryCodePointEncodesToTheByteThatDecodesToIt) {
     }
   }
   EXPECT_EQ(encodable, 255);  // all 256 bytes but the undefined one
+  for (int byte = 0; byte <= 0xFF; ++byte) {
+    const auto b = static_cast<unsigned char>(byte);
+    ASSERT_EQ(Cp1251ToUtf8(std::string(1, static_cast<char>(b))), utf8(Cp1251CodePoint(b))) << byte;
+  }
   EXPECT_EQ(Utf8ToCp1251(utf8(0x1F600)), "?");
   EXPECT_FALSE(TryUtf8ToCp1251(utf8(0x1F600), bytes));
 }
