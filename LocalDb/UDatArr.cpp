@@ -4,6 +4,7 @@
 #include <bit>
 #include <climits>
 #include <cstring>
+#include <new>
 #include <numeric>
 
 #include "LocalDb/UCoding.h"
@@ -331,8 +332,12 @@ void TDatArr::BeginBatch() {
 }
 
 void TDatArr::ReserveBatch(int records) {
-  batchRecords_.reserve(static_cast<std::size_t>(std::clamp(records, 0, maxCount_)) *
-                        static_cast<std::size_t>(GetHeader().RecordSize));
+  try {
+    batchRecords_.reserve(static_cast<std::size_t>(std::clamp(records, 0, maxCount_)) *
+                          static_cast<std::size_t>(GetHeader().RecordSize));
+  } catch (const std::bad_alloc&) {
+    // Room the system will not promise now: the kept records grow their room as they come.
+  }
 }
 
 void TDatArr::KeepBatchRecord() {

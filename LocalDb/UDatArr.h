@@ -86,7 +86,8 @@ public:
   // Starts a batch: appends are kept in memory until CommitBatch.
   void BeginBatch();
   // Makes room for that many kept records at once, so that keeping them never copies the ones
-  // kept before (the room is only reserved: memory the system has not handed out yet).
+  // kept before (the room is only reserved: memory the system has not handed out yet). Where the
+  // system refuses the room, the kept records grow theirs as they come.
   void ReserveBatch(int records);
   // Records kept since the last commit.
   int BatchCount() const { return batchCount_; }
