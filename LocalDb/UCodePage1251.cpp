@@ -111,7 +111,8 @@ constexpr std::array<TUtf8Of, 128> kUpperHalfUtf8 = [] {
   std::array<TUtf8Of, 128> table{};
   for (std::size_t i = 0; i < kUpperHalf.size(); ++i) {
     const char16_t codePoint = kUpperHalf[i] != 0 ? kUpperHalf[i] : kReplacement;
-    table[i].Length = static_cast<std::uint8_t>(WriteUtf8(table[i].Bytes, codePoint) - table[i].Bytes);
+    table[i].Length =
+        static_cast<std::uint8_t>(WriteUtf8(table[i].Bytes, codePoint) - table[i].Bytes);
   }
   return table;
 }();

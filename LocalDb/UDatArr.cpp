@@ -422,7 +422,8 @@ void TDatArr::CommitBatch() {
 }
 
 const std::uint8_t* TDatArr::KeptImage(int r) const {
-  return batchRecords_.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(GetHeader().RecordSize) +
+  return batchRecords_.data() +
+         static_cast<std::size_t>(r) * static_cast<std::size_t>(GetHeader().RecordSize) +
          DatFormat::RecordPrefixBytes;
 }
 

@@ -155,6 +155,6 @@ private:
   TIndex* index_ = nullptr;
   bool inBatch_ = false;
   int batchCount_ = 0;
-  std::vector<std::uint8_t> batchRecords_;  // the kept records as the file stores them
+  std::vector<std::uint8_t> batchRecords_;   // the kept records as the file stores them
   std::vector<std::int32_t> batchNextKeys_;  // the NextKeys before the kept records took theirs
 };

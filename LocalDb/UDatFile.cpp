@@ -308,7 +308,9 @@ void TDatFile::WriteHeaderAndKeys() {
   Write(bytes.data(), static_cast<std::int64_t>(bytes.size()));
 }
 
-void TDatFile::StoreLiveRecord(const std::uint8_t* image, std::size_t imageSize, std::uint8_t* record) {
+void TDatFile::StoreLiveRecord(const std::uint8_t* image, std::size_t imageSize,
+                               std::uint8_t* record) {
+  // The prefix of a live record is all zero: the live mark, then the zero word.
   std::memset(record, 0, RecordPrefixBytes);
   std::memcpy(record + RecordPrefixBytes, image, imageSize);
 }

@@ -71,7 +71,8 @@ public:
   void AppendRecords(const std::uint8_t* records, int count);
   // Writes a live record with the image (the field set's RecordSize bytes) as the file stores
   // it, at record: a prefix of zeros (the live mark, then the zero word), then the image.
-  static void StoreLiveRecord(const std::uint8_t* image, std::size_t imageSize, std::uint8_t* record);
+  static void StoreLiveRecord(const std::uint8_t* image, std::size_t imageSize,
+                              std::uint8_t* record);
   // Rewrites the record at Position with the field objects' values, as live.
   virtual void WriteRecord();
   // Marks the record at Position deleted.

@@ -89,7 +89,9 @@ void CsvDecodeValue(std::string_view token, bool isNote, std::string& value) {
   } else {
     value.assign(token);
   }
-  if (isNote && value.find(kNoteBreak) != std::string::npos) value = ReplaceAll(value, kNoteBreak, kLineBreak);
+  if (isNote && value.find(kNoteBreak) != std::string::npos) {
+    value = ReplaceAll(value, kNoteBreak, kLineBreak);
+  }
 }
 
 void CsvSplitLine(std::string_view line, TContactTexts& contact) {
@@ -121,9 +123,7 @@ bool IsCsvHeader(const std::string& line) {
                                                      UpperCase(TextUkr().CsvHeader),
                                                      UpperCase(TextEng().CsvHeader)};
   static const std::size_t longest =
-      std::max_element(headers.begin(), headers.end(), [](const std::string& a, const std::string& b) {
-        return a.size() < b.size();
-      })->size();
+      std::max({headers[0].size(), headers[1].size(), headers[2].size()});
   const std::string_view trimmed = Trim(line);
   const std::string first = UpperCase(Utf8Prefix(trimmed, 1));
   if (first.empty() || std::none_of(headers.begin(), headers.end(), [&](const std::string& header) {

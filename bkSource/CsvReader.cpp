@@ -129,7 +129,8 @@ bool TCsvReader::ReadRawLine(TRawLine& line) {
     // The line's bytes up to its end, the buffer's end or the longest line, in one piece.
     const char* const begin = buffer_.data() + bufferAt_;
     const std::size_t room = std::min(bufferEnd_ - bufferAt_, MaxLineBytes - line.Bytes.size());
-    const char* const end = std::find_if(begin, begin + room, [](char c) { return c == '\r' || c == '\n'; });
+    const char* const end =
+        std::find_if(begin, begin + room, [](char c) { return c == '\r' || c == '\n'; });
     line.Bytes.append(begin, end);
     bufferAt_ += static_cast<std::size_t>(end - begin);
   }
