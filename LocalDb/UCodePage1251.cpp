@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -29,6 +30,30 @@ constexpr std::array<char16_t, 128> kUpperHalf = {
 
 constexpr char kReplacement = '?';
 
+// The number of ASCII bytes the text begins with. Names, telephones and dates are mostly ASCII,
+// and every text stored or imported passes through here, so the bytes are tested eight at a time.
+inline std::size_t AsciiRunLength(std::string_view text) {
+  // In Cyrillic text most runs are empty: told at once.
+  if (text.empty() || static_cast<std::uint8_t>(text[0]) >= 0x80) return 0;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+  std::size_t length = 0;
+  for (std::uint64_t word = 0; length + sizeof word <= text.size(); length += sizeof word) {
+    std::memcpy(&word, text.data() + length, sizeof word);
+    if ((word & kHighBits) != 0) break;
+  }
+  while (length < text.size() && static_cast<std::uint8_t>(text[length]) < 0x80) ++length;
+  return length;
+}
+
+// Copies the ASCII run at text[pos] to out, which both move past.
+inline void CopyAsciiRun(std::string_view text, std::size_t& pos, char*& out) {
+  const std::size_t length = AsciiRunLength(text.substr(pos));
+  if (length == 0) return;
+  std::memcpy(out, text.data() + pos, length);
+  pos += length;
+  out += length;
+}
+
 // The reverse of kUpperHalf, indexed by code point up to the largest one it holds: every text
 // written to a file goes through it, character by character, so it is one lookup, not a search.
 constexpr std::size_t kEncodeTableSize = [] {
@@ -51,35 +76,53 @@ char EncodeCodePoint(char32_t codePoint) {
   return codePoint < kEncodeTableSize ? static_cast<char>(kEncodeTable[codePoint]) : 0;
 }
 
-void AppendUtf8(std::string& out, char32_t codePoint) {
+// Writes the code point's UTF-8 bytes at out; returns the place after them.
+constexpr char* WriteUtf8(char* out, char32_t codePoint) {
   if (codePoint < 0x80) {
-    out += static_cast<char>(codePoint);
+    *out++ = static_cast<char>(codePoint);
   } else if (codePoint < 0x800) {
-    out += static_cast<char>(0xC0 | (codePoint >> 6));
-    out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    *out++ = static_cast<char>(0xC0 | (codePoint >> 6));
+    *out++ = static_cast<char>(0x80 | (codePoint & 0x3F));
   } else if (codePoint < 0x10000) {
-    out += static_cast<char>(0xE0 | (codePoint >> 12));
-    out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    *out++ = static_cast<char>(0xE0 | (codePoint >> 12));
+    *out++ = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (codePoint & 0x3F));
   } else {
-    out += static_cast<char>(0xF0 | (codePoint >> 18));
-    out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    *out++ = static_cast<char>(0xF0 | (codePoint >> 18));
+    *out++ = static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+    *out++ = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (codePoint & 0x3F));
   }
+  return out;
 }
 
-// Decodes one UTF-8 sequence starting at text[pos]; advances pos. Returns false for a malformed
-// sequence, after which pos has moved past its first byte only.
-bool DecodeUtf8(std::string_view text, std::size_t& pos, char32_t& codePoint) {
+void AppendUtf8(std::string& out, char32_t codePoint) {
+  char bytes[4];
+  out.append(bytes, WriteUtf8(bytes, codePoint));
+}
+
+// The UTF-8 bytes of each byte 80..FF, for converting code page 1251 text without decisions.
+struct TUtf8Of {
+  char Bytes[3];
+  std::uint8_t Length;
+};
+
+constexpr std::array<TUtf8Of, 128> kUpperHalfUtf8 = [] {
+  std::array<TUtf8Of, 128> table{};
+  for (std::size_t i = 0; i < kUpperHalf.size(); ++i) {
+    const char16_t codePoint = kUpperHalf[i] != 0 ? kUpperHalf[i] : kReplacement;
+    table[i].Length =
+        static_cast<std::uint8_t>(WriteUtf8(table[i].Bytes, codePoint) - table[i].Bytes);
+  }
+  return table;
+}();
+
+// DecodeUtf8 for what its fast path leaves: sequences of three or four bytes, and malformed ones.
+bool DecodeLongUtf8(std::string_view text, std::size_t& pos, char32_t& codePoint) {
   const auto lead = static_cast<std::uint8_t>(text[pos]);
   int length = 0;
   char32_t minimum = 0;
-  if (lead < 0x80) {
-    codePoint = lead;
-    ++pos;
-    return true;
-  } else if ((lead & 0xE0) == 0xC0) {
+  if ((lead & 0xE0) == 0xC0) {
     length = 2; codePoint = lead & 0x1F; minimum = 0x80;
   } else if ((lead & 0xF0) == 0xE0) {
     length = 3; codePoint = lead & 0x0F; minimum = 0x800;
@@ -109,6 +152,28 @@ bool DecodeUtf8(std::string_view text, std::size_t& pos, char32_t& codePoint) {
   return true;
 }
 
+// Decodes one UTF-8 sequence starting at text[pos]; advances pos. Returns false for a malformed
+// sequence, after which pos has moved past its first byte only. ASCII and the two-byte sequences
+// of Cyrillic are decoded here, small enough to be inlined into the loops over a text.
+inline bool DecodeUtf8(std::string_view text, std::size_t& pos, char32_t& codePoint) {
+  const auto lead = static_cast<std::uint8_t>(text[pos]);
+  if (lead < 0x80) {
+    codePoint = lead;
+    ++pos;
+    return true;
+  }
+  // C2..DF: a two-byte lead that cannot be overlong.
+  if (lead >= 0xC2 && lead <= 0xDF && pos + 1 < text.size()) {
+    const auto next = static_cast<std::uint8_t>(text[pos + 1]);
+    if ((next & 0xC0) == 0x80) {
+      codePoint = (static_cast<char32_t>(lead & 0x1F) << 6) | (next & 0x3F);
+      pos += 2;
+      return true;
+    }
+  }
+  return DecodeLongUtf8(text, pos, codePoint);
+}
+
 }  // namespace
 
 std::string Utf8ToCp1251(std::string_view utf8) {
@@ -125,22 +190,28 @@ std::string Utf8ToCp1251(std::string_view utf8) {
 }
 
 bool TryUtf8ToCp1251(std::string_view utf8, std::string& cp1251) {
-  cp1251.clear();
-  cp1251.reserve(utf8.size());
+  // Never more bytes than the UTF-8 text: written in place, then cut to length.
+  cp1251.resize(utf8.size());
+  char* out = cp1251.data();
   std::size_t pos = 0;
-  while (pos < utf8.size()) {
+  for (CopyAsciiRun(utf8, pos, out); pos < utf8.size(); CopyAsciiRun(utf8, pos, out)) {
     char32_t codePoint = 0;
     if (!DecodeUtf8(utf8, pos, codePoint)) return false;
     const char byte = EncodeCodePoint(codePoint);
-    if (byte == 0 && codePoint != 0) return false;
-    cp1251 += byte;
+    if (byte == 0) return false;  // an ASCII NUL took the run above
+    *out++ = byte;
   }
+  cp1251.resize(static_cast<std::size_t>(out - cp1251.data()));
   return true;
 }
 
 bool FitsCp1251(std::string_view utf8) {
-  std::string unused;
-  return TryUtf8ToCp1251(utf8, unused);
+  std::size_t pos = 0;
+  while ((pos += AsciiRunLength(utf8.substr(pos))) < utf8.size()) {
+    char32_t codePoint = 0;
+    if (!DecodeUtf8(utf8, pos, codePoint) || EncodeCodePoint(codePoint) == 0) return false;
+  }
+  return true;
 }
 
 std::size_t Utf8Length(std::string_view utf8) {
@@ -152,6 +223,7 @@ std::size_t Utf8Length(std::string_view utf8) {
 }
 
 std::string_view Utf8Prefix(std::string_view utf8, std::size_t characters) {
+  if (utf8.size() <= characters) return utf8;  // no character is shorter than a byte
   std::size_t pos = 0;
   char32_t codePoint = 0;
   for (std::size_t i = 0; i < characters && pos < utf8.size(); ++i)
@@ -181,20 +253,31 @@ char16_t Cp1251CodePoint(unsigned char byte) {
   return codePoint != 0 ? codePoint : kReplacement;
 }
 
+void Cp1251ToUtf8(std::string_view cp1251, std::string& utf8) {
+  // At most three UTF-8 bytes a byte (every code point of the page lies below U+10000): written
+  // in place, three at a time from the table, then cut to length.
+  utf8.resize(cp1251.size() * 3);
+  char* next = utf8.data();
+  std::size_t pos = 0;
+  for (CopyAsciiRun(cp1251, pos, next); pos < cp1251.size(); CopyAsciiRun(cp1251, pos, next)) {
+    const TUtf8Of& upper = kUpperHalfUtf8[static_cast<unsigned char>(cp1251[pos++]) - 0x80];
+    std::memcpy(next, upper.Bytes, sizeof upper.Bytes);
+    next += upper.Length;
+  }
+  utf8.resize(static_cast<std::size_t>(next - utf8.data()));
+}
+
 std::string Cp1251ToUtf8(std::string_view cp1251) {
-  std::string out;
-  out.reserve(cp1251.size() * 2);
-  for (const char c : cp1251) AppendUtf8(out, Cp1251CodePoint(static_cast<unsigned char>(c)));
-  return out;
+  std::string utf8;
+  Cp1251ToUtf8(cp1251, utf8);
+  return utf8;
 }
 
 bool IsValidUtf8(std::string_view text) {
   std::size_t pos = 0;
   char32_t codePoint = 0;
-  while (pos < text.size()) {
-    if (!DecodeUtf8(text, pos, codePoint)) {
-      return false;
-    }
+  while ((pos += AsciiRunLength(text.substr(pos))) < text.size()) {
+    if (!DecodeUtf8(text, pos, codePoint)) return false;
   }
   return true;
 }

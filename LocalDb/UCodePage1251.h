@@ -10,6 +10,8 @@
 
 std::string Utf8ToCp1251(std::string_view utf8);
 std::string Cp1251ToUtf8(std::string_view cp1251);
+// The same into utf8, whose room is used again (a reader converting line after line).
+void Cp1251ToUtf8(std::string_view cp1251, std::string& utf8);
 
 // The code page 1251 bytes of the text; false, with cp1251 undefined, when the text holds a
 // character the code page has no byte for, or is not well-formed UTF-8.

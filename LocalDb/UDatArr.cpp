@@ -4,6 +4,7 @@
 #include <bit>
 #include <climits>
 #include <cstring>
+#include <new>
 #include <numeric>
 
 #include "LocalDb/UCoding.h"
@@ -330,6 +331,15 @@ void TDatArr::BeginBatch() {
   inBatch_ = true;
 }
 
+void TDatArr::ReserveBatch(int records) {
+  try {
+    batchRecords_.reserve(static_cast<std::size_t>(std::clamp(records, 0, maxCount_)) *
+                          static_cast<std::size_t>(GetHeader().RecordSize));
+  } catch (const std::bad_alloc&) {
+    // Room the system will not promise now: the kept records grow their room as they come.
+  }
+}
+
 void TDatArr::KeepBatchRecord() {
   // What the commit would refuse is refused now, record by record, so that one record cannot
   // make the whole batch fail later.
@@ -339,8 +349,11 @@ void TDatArr::KeepBatchRecord() {
   CheckKeysLeft(1);
   CheckRecordAddressable(batchCount_);
   if (batchCount_ == 0) batchNextKeys_ = KeyFieldNextKeys();
-  const std::uint8_t* image = Fields()->GetRecord();
-  batchImages_.insert(batchImages_.end(), image, image + Fields()->RecordSize());
+  // Kept as the file stores it, so that the commit writes the kept records as they lie.
+  const std::size_t at = batchRecords_.size();
+  batchRecords_.resize(at + static_cast<std::size_t>(GetHeader().RecordSize));
+  StoreLiveRecord(Fields()->GetRecord(), static_cast<std::size_t>(Fields()->RecordSize()),
+                  batchRecords_.data() + at);
   ++batchCount_;
   // The next insert's key follows this record's.
   Fields()->IncNextKeys();
@@ -348,13 +361,13 @@ void TDatArr::KeepBatchRecord() {
 
 void TDatArr::DropBatchRecords() {
   if (batchCount_ > 0) SetKeyFieldNextKeys(batchNextKeys_);
-  batchImages_.clear();
+  batchRecords_.clear();
   batchCount_ = 0;
 }
 
 void TDatArr::EndBatch() {
   DropBatchRecords();
-  batchImages_.shrink_to_fit();
+  batchRecords_.shrink_to_fit();
   inBatch_ = false;
 }
 
@@ -382,7 +395,7 @@ void TDatArr::CommitBatch() {
   // The file hands the kept records' keys out again, all at once, as it counts them.
   SetKeyFieldNextKeys(batchNextKeys_);
   try {
-    TDatFile::AppendRecords(batchImages_.data(), count);
+    TDatFile::AppendRecords(batchRecords_.data(), count);
   } catch (const EGeneral&) {
     SetElemCount(oldCount);
     DropBatchRecords();
@@ -397,23 +410,25 @@ void TDatArr::CommitBatch() {
     std::uint8_t* elem = Slot(static_cast<std::uint32_t>(oldCount + r));
     WriteInt32(static_cast<std::int32_t>(firstOffset + recordSize * static_cast<std::int64_t>(r)),
                elem);
-    std::memcpy(elem + ElemHeaderBytes, batchImages_.data() + r * imageSize, imageSize);
+    std::memcpy(elem + ElemHeaderBytes, KeptImage(static_cast<int>(r)), imageSize);
   }
   for (std::size_t s = 0; s < order.size(); ++s) {
     if (order[s] == static_cast<std::uint32_t>(count - 1)) tracked = static_cast<int>(s);
     order[s] += static_cast<std::uint32_t>(oldCount);
   }
-  batchImages_.clear();
+  batchRecords_.clear();
   batchCount_ = 0;
   SetCurrent(MergeSortedElements(order, oldCount, tracked));
 }
 
+const std::uint8_t* TDatArr::KeptImage(int r) const {
+  return batchRecords_.data() +
+         static_cast<std::size_t>(r) * static_cast<std::size_t>(GetHeader().RecordSize) +
+         DatFormat::RecordPrefixBytes;
+}
+
 std::vector<std::uint32_t> TDatArr::BatchOrder() const {
-  const auto imageSize = static_cast<std::size_t>(Fields()->RecordSize());
-  const auto image = [this, imageSize](int r) {
-    return batchImages_.data() + static_cast<std::size_t>(r) * imageSize;
-  };
-  if (index_ != nullptr) return IndexOrder(batchCount_, image);
+  if (index_ != nullptr) return IndexOrder(batchCount_, [this](int r) { return KeptImage(r); });
   std::vector<std::uint32_t> order(static_cast<std::size_t>(batchCount_));
   std::iota(order.begin(), order.end(), 0u);
   return order;

@@ -85,6 +85,10 @@ public:
 
   // Starts a batch: appends are kept in memory until CommitBatch.
   void BeginBatch();
+  // Makes room for that many kept records at once, so that keeping them never copies the ones
+  // kept before (the room is only reserved: memory the system has not handed out yet). Where the
+  // system refuses the room, the kept records grow theirs as they come.
+  void ReserveBatch(int records);
   // Records kept since the last commit.
   int BatchCount() const { return batchCount_; }
   // Writes the kept records as one durable step and puts them into the array; the last of them
@@ -119,6 +123,8 @@ private:
   void KeepBatchRecord();
   void DropBatchRecords();
   void CheckNoBatchRecords() const;
+  // The image of kept record r.
+  const std::uint8_t* KeptImage(int r) const;
   // The kept records' element numbers in the order of the active index.
   std::vector<std::uint32_t> BatchOrder() const;
   // The stored elements in `sorted` (slot numbers, in the active index's order) go into the
@@ -149,6 +155,6 @@ private:
   TIndex* index_ = nullptr;
   bool inBatch_ = false;
   int batchCount_ = 0;
-  std::vector<std::uint8_t> batchImages_;
+  std::vector<std::uint8_t> batchRecords_;   // the kept records as the file stores them
   std::vector<std::int32_t> batchNextKeys_;  // the NextKeys before the kept records took theirs
 };

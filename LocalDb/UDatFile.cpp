@@ -308,17 +308,23 @@ void TDatFile::WriteHeaderAndKeys() {
   Write(bytes.data(), static_cast<std::int64_t>(bytes.size()));
 }
 
-void TDatFile::WriteRecordsAt(std::int64_t offset, const std::uint8_t* images, std::int64_t count) {
-  const auto recordSize = static_cast<std::size_t>(header_.RecordSize);
-  const std::size_t imageSize = recordSize - RecordPrefixBytes;
+void TDatFile::StoreLiveRecord(const std::uint8_t* image, std::size_t imageSize,
+                               std::uint8_t* record) {
   // The prefix of a live record is all zero: the live mark, then the zero word.
-  std::vector<std::uint8_t> bytes(recordSize * static_cast<std::size_t>(count), 0);
-  for (std::size_t r = 0; r < static_cast<std::size_t>(count); ++r) {
-    std::memcpy(bytes.data() + r * recordSize + RecordPrefixBytes, images + r * imageSize,
-                imageSize);
-  }
+  std::memset(record, 0, RecordPrefixBytes);
+  std::memcpy(record + RecordPrefixBytes, image, imageSize);
+}
+
+std::vector<std::uint8_t> TDatFile::LiveRecord(const std::uint8_t* image) const {
+  std::vector<std::uint8_t> record(static_cast<std::size_t>(header_.RecordSize));
+  StoreLiveRecord(image, record.size() - RecordPrefixBytes, record.data());
+  return record;
+}
+
+void TDatFile::WriteRecordAt(std::int64_t offset, const std::uint8_t* image) {
+  const std::vector<std::uint8_t> record = LiveRecord(image);
   Seek(offset, 0);
-  Write(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+  Write(record.data(), static_cast<std::int64_t>(record.size()));
 }
 
 std::vector<std::int32_t> TDatFile::KeyFieldNextKeys() const {
@@ -366,10 +372,10 @@ void TDatFile::CheckRecordAddressable(std::int64_t uncounted) const {
 
 void TDatFile::AppendRecord() {
   CheckOpen();
-  AppendRecords(fields_->GetRecord(), 1);
+  AppendRecords(LiveRecord(fields_->GetRecord()).data(), 1);
 }
 
-void TDatFile::AppendRecords(const std::uint8_t* images, int count) {
+void TDatFile::AppendRecords(const std::uint8_t* records, int count) {
   CheckOpen();
   if (count <= 0) return;
   CheckKeysLeft(count);
@@ -381,7 +387,8 @@ void TDatFile::AppendRecords(const std::uint8_t* images, int count) {
   const std::int64_t recordsEnd = offset + static_cast<std::int64_t>(header_.RecordSize) * count;
   const bool tailBeyond = Seek(0, 2) > recordsEnd;
   try {
-    WriteRecordsAt(offset, images, count);
+    Seek(offset, 0);
+    Write(records, recordsEnd - offset);
     // What remains of an uncounted tail goes with the same flush: left behind the new records,
     // it could hold keys below the NextKey this append stores, and the next open would refuse it.
     if (tailBeyond) {
@@ -407,7 +414,7 @@ void TDatFile::AppendRecords(const std::uint8_t* images, int count) {
 void TDatFile::WriteRecord() {
   CheckOpen();
   SetPosition(position_);
-  WriteRecordsAt(position_, fields_->GetRecord(), 1);
+  WriteRecordAt(position_, fields_->GetRecord());
   Flush();
 }
 
@@ -473,7 +480,7 @@ void TDatFile::RecountDeleted(std::int32_t liveRecords) {
 
 void TDatFile::RestoreRecord(std::int64_t offset, const std::uint8_t* image) noexcept {
   try {
-    WriteRecordsAt(offset, image, 1);
+    WriteRecordAt(offset, image);
     Flush();
   } catch (const EGeneral&) {
     // The disk refuses the repair too; nothing more can be done here.

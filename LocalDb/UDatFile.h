@@ -63,11 +63,16 @@ public:
 
   // Appends the field objects' values as a new live record; Position becomes its offset.
   virtual void AppendRecord();
-  // Appends `count` live records in one durable step; `images` holds their record images back to
-  // back. Each key field's NextKey advances by count: the records carry the keys handed out in
-  // turn. A crash leaves the file without any of them or with all of them. Position becomes the
-  // first one's offset. On failure nothing is counted and the header and NextKeys are as before.
-  void AppendRecords(const std::uint8_t* images, int count);
+  // Appends `count` live records in one durable step; `records` holds them back to back as the
+  // file stores them (StoreLiveRecord). Each key field's NextKey advances by count: the records
+  // carry the keys handed out in turn. A crash leaves the file without any of them or with all of
+  // them. Position becomes the first one's offset. On failure nothing is counted and the header
+  // and NextKeys are as before.
+  void AppendRecords(const std::uint8_t* records, int count);
+  // Writes a live record with the image (the field set's RecordSize bytes) as the file stores
+  // it, at record: a prefix of zeros (the live mark, then the zero word), then the image.
+  static void StoreLiveRecord(const std::uint8_t* image, std::size_t imageSize,
+                              std::uint8_t* record);
   // Rewrites the record at Position with the field objects' values, as live.
   virtual void WriteRecord();
   // Marks the record at Position deleted.
@@ -109,8 +114,10 @@ private:
   // Copies each key field's NextKey into its descriptor and writes the header and the
   // descriptors up to the last key field's, in one write.
   void WriteHeaderAndKeys();
-  // Live records with the given images, back to back from offset, in one write.
-  void WriteRecordsAt(std::int64_t offset, const std::uint8_t* images, std::int64_t count);
+  // The stored form of a live record with the image.
+  std::vector<std::uint8_t> LiveRecord(const std::uint8_t* image) const;
+  // A live record with the image, stored at offset, in one write.
+  void WriteRecordAt(std::int64_t offset, const std::uint8_t* image);
   // Puts header and key descriptors back after a failed change, in memory and, as far as the
   // disk allows, on disk. Never throws: the caller rethrows the original failure.
   void RestoreAfterFailure(const TDatHeader& header, const std::vector<std::int32_t>& nextKeys);

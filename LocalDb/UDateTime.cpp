@@ -281,14 +281,19 @@ bool ParseDateText(const std::string& text, const TFormatSettings& settings, boo
   if (count < 2) return false;
 
   int year = 0, month = 0, day = 0, yearDigits = 0;
-  int currentYear = 0, currentMonth = 0, currentDay = 0;
-  DecodeDate(Today(), currentYear, currentMonth, currentDay);
+  // Only a date without its century needs today's; the clock is not read for a whole year (an
+  // import parses every contact's birthday).
+  const auto currentYear = [] {
+    int thisYear = 0, thisMonth = 0, thisDay = 0;
+    DecodeDate(Today(), thisYear, thisMonth, thisDay);
+    return thisYear;
+  };
   if (count == 2) {
     // Without a year the two numbers are day and month in the pattern's order.
     const bool dayFirst = order.find('d') < order.find('m');
     day = numbers[dayFirst ? 0 : 1];
     month = numbers[dayFirst ? 1 : 0];
-    year = currentYear;
+    year = currentYear();
     yearDigits = 4;
   } else {
     for (int i = 0; i < 3; ++i) {
@@ -297,7 +302,7 @@ bool ParseDateText(const std::string& text, const TFormatSettings& settings, boo
       if (order[i] == 'y') { year = numbers[i]; yearDigits = digits[i]; }
     }
   }
-  if (yearDigits <= 2) year += currentYear / 100 * 100;
+  if (yearDigits <= 2) year += currentYear() / 100 * 100;
   TDateTime date = 0;
   if (!TryEncodeDate(year, month, day, date)) return false;
 

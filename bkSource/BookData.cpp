@@ -146,7 +146,8 @@ void TBook::KeepCopyBeforeConversion() const {
 
 bool TBook::NeedsUnicode(const TContactTexts& contact) const {
   if (IsUnicode()) return false;
-  const auto needs = [](const std::string& text) { return IsValidUtf8(text) && !FitsCp1251(text); };
+  // Most texts fit the code page, and that one pass also tells that they are well formed.
+  const auto needs = [](const std::string& text) { return !FitsCp1251(text) && IsValidUtf8(text); };
   return needs(contact.Name) || needs(contact.Note);
 }
 
@@ -187,8 +188,11 @@ bool TBook::CheckContact(const TContactTexts& contact) {
 
 void TBook::ChangeCurrent(const TContactTexts& contact, bool insert, TContactExtras extras) {
   if (NeedsUnicode(contact)) ConvertToUnicode();
+  // The texts are read back only for a listener: without one (bookctl) an import of many
+  // contacts would spend a good part of its time on them.
+  const bool told = static_cast<bool>(changeListener_);
   TContactChange change;
-  if (!insert) change.Before = CurrentContact();
+  if (!insert && told) change.Before = CurrentContact();
   if (insert) {
     // Entries of keys that are handed out again must be gone from the file before a record takes
     // one of them (ContactExtras.h); a batch does this at its commit.
@@ -217,6 +221,7 @@ void TBook::ChangeCurrent(const TContactTexts& contact, bool insert, TContactExt
     extras_.Set(CurrentKey(), extras);
     keptExtrasKeys_.push_back(CurrentKey());
   }
+  if (!told) return;
   change.Key = CurrentKey();
   change.After = CurrentContact();
   change.Extras = std::move(extras);

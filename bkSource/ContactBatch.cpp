@@ -1,7 +1,12 @@
 #include "bkSource/ContactBatch.h"
 
 TContactBatch::TContactBatch(TBook& book, TChunkLimits limits) : book_(book), limits_(limits) {
+  StartBatch();
+}
+
+void TContactBatch::StartBatch() {
   book_.BeginBatch();
+  book_.Table().ReserveBatch(limits_.Records);
 }
 
 TContactBatch::~TContactBatch() { book_.EndBatch(); }
@@ -21,7 +26,7 @@ void TContactBatch::ConvertBook() {
   // kept goes to the old book first, and the batch starts again in the new one.
   Commit();
   book_.ConvertToUnicode();
-  book_.BeginBatch();
+  StartBatch();
 }
 
 void TContactBatch::CommitIfDue() {

@@ -39,6 +39,8 @@ public:
   int Lost() const { return lost_; }    // dropped by failed commits
 
 private:
+  // Starts the table's batch with room for a whole chunk.
+  void StartBatch();
   // Turns a code page 1251 book into a Unicode book in the middle of the batch.
   void ConvertBook();
 

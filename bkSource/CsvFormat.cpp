@@ -21,7 +21,7 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
 }
 
 // Blanks and control characters around the text go.
-std::string Trim(const std::string& text) {
+std::string_view Trim(std::string_view text) {
   const auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
   std::size_t begin = 0;
   std::size_t end = text.size();
@@ -30,7 +30,7 @@ std::string Trim(const std::string& text) {
   return text.substr(begin, end - begin);
 }
 
-std::string UpperCase(const std::string& utf8) { return Cp1251UpperCase(Utf8ToCp1251(utf8)); }
+std::string UpperCase(std::string_view utf8) { return Cp1251UpperCase(Utf8ToCp1251(utf8)); }
 
 // Every line break of the note becomes " ~ ". The program stores CR LF, but notes written by other
 // programs may hold a bare LF or CR, and any of them left in the value would end the CSV line.
@@ -57,21 +57,23 @@ std::string CsvEncodeValue(const std::string& value, bool isNote) {
   return kQuote + ReplaceAll(text, "\"", "\"\"") + kQuote;
 }
 
-std::string CsvNextToken(const std::string& line, std::size_t& position) {
-  std::string token;
-  const bool quoted = position < line.size() && line[position] == kQuote;
+std::string_view CsvNextToken(std::string_view line, std::size_t& position) {
+  const std::size_t start = std::min(position, line.size());
+  const bool quoted = start < line.size() && line[start] == kQuote;
   bool insideQuotes = false;
-  while (position < line.size() && (line[position] != kSeparator || insideQuotes)) {
-    token += line[position];
-    if (quoted && line[position] == kQuote) insideQuotes = !insideQuotes;
-    ++position;
+  std::size_t end = start;
+  if (quoted) {
+    for (; end < line.size() && (line[end] != kSeparator || insideQuotes); ++end) {
+      if (line[end] == kQuote) insideQuotes = !insideQuotes;
+    }
+  } else {
+    end = std::min(line.find(kSeparator, start), line.size());
   }
-  ++position;
-  return token;
+  position = end + 1;
+  return line.substr(start, end - start);
 }
 
-std::string CsvDecodeValue(const std::string& token, bool isNote) {
-  std::string value = token;
+void CsvDecodeValue(std::string_view token, bool isNote, std::string& value) {
   if (!token.empty() && token.front() == kQuote && token.back() == kQuote) {
     value.clear();
     for (std::size_t i = 1; i < token.size(); ++i) {
@@ -84,16 +86,24 @@ std::string CsvDecodeValue(const std::string& token, bool isNote) {
         break;  // the closing quote; what follows it is dropped
       }
     }
+  } else {
+    value.assign(token);
   }
-  return isNote ? ReplaceAll(value, kNoteBreak, kLineBreak) : value;
+  if (isNote && value.find(kNoteBreak) != std::string::npos) {
+    value = ReplaceAll(value, kNoteBreak, kLineBreak);
+  }
 }
 
-TContactTexts CsvSplitLine(const std::string& line) {
+void CsvSplitLine(std::string_view line, TContactTexts& contact) {
   std::size_t position = 0;
-  TContactTexts contact;
   std::string* const values[] = {&contact.Name,   &contact.House, &contact.Work,
                                  &contact.Mobile, &contact.Birth, &contact.Note};
-  for (int i = 0; i < 6; ++i) *values[i] = CsvDecodeValue(CsvNextToken(line, position), i == 5);
+  for (int i = 0; i < 6; ++i) CsvDecodeValue(CsvNextToken(line, position), i == 5, *values[i]);
+}
+
+TContactTexts CsvSplitLine(std::string_view line) {
+  TContactTexts contact;
+  CsvSplitLine(line, contact);
   return contact;
 }
 
@@ -107,16 +117,25 @@ std::string CsvJoinLine(const TContactTexts& contact) {
 
 bool IsCsvHeader(const std::string& line) {
   // Every line of an import passes here, so the headers are upper-cased once, and a line whose
-  // length rules out every header is not upper-cased at all: its code page 1251 form has at
-  // least one byte per UTF-8 lead byte and at most one per byte.
+  // first letter or length rules out every header is not upper-cased at all: its code page 1251
+  // form has at least one byte per UTF-8 lead byte and at most one per byte.
   static const std::array<std::string, 3> headers = {UpperCase(TextRus().CsvHeader),
                                                      UpperCase(TextUkr().CsvHeader),
                                                      UpperCase(TextEng().CsvHeader)};
-  const std::string trimmed = Trim(line);
-  const auto leadBytes =
-      static_cast<std::size_t>(std::count_if(trimmed.begin(), trimmed.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-      }));
+  static const std::size_t longest =
+      std::max({headers[0].size(), headers[1].size(), headers[2].size()});
+  const std::string_view trimmed = Trim(line);
+  const std::string first = UpperCase(Utf8Prefix(trimmed, 1));
+  if (first.empty() || std::none_of(headers.begin(), headers.end(), [&](const std::string& header) {
+        return header.front() == first.front();
+      })) {
+    return false;
+  }
+  // Counted only as far as a header could reach: a contact's line is mostly longer.
+  std::size_t leadBytes = 0;
+  for (const char c : trimmed) {
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80 && ++leadBytes > longest) return false;
+  }
   const auto mayBe = [&](const std::string& header) {
     return leadBytes <= header.size() && header.size() <= trimmed.size();
   };

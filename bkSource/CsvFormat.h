@@ -8,6 +8,7 @@
 // accepts UTF-8 files and bare LF or CR line ends (CsvReader.h).
 
 #include <string>
+#include <string_view>
 
 #include "bkSource/BookData.h"
 
@@ -15,10 +16,12 @@
 // value never spans lines; decoding turns " ~ " back into CR LF.
 std::string CsvEncodeValue(const std::string& value, bool isNote);
 // Cuts the next token from position on; position moves past the separator that ends it.
-std::string CsvNextToken(const std::string& line, std::size_t& position);
-std::string CsvDecodeValue(const std::string& token, bool isNote);
+std::string_view CsvNextToken(std::string_view line, std::size_t& position);
+// The token's value, written into value (whose room an import uses again for every line).
+void CsvDecodeValue(std::string_view token, bool isNote, std::string& value);
 // The six values of a line; missing ones are empty, values after the sixth are ignored.
-TContactTexts CsvSplitLine(const std::string& line);
+void CsvSplitLine(std::string_view line, TContactTexts& contact);
+TContactTexts CsvSplitLine(std::string_view line);
 // The line joined from the six encoded values.
 std::string CsvJoinLine(const TContactTexts& contact);
 // A header line of any of the three languages, whatever its letter case and surrounding blanks.

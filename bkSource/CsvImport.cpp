@@ -35,7 +35,7 @@ public:
     while (reader_.Next(item.Line)) {
       const TCsvLine& line = item.Line;
       if (line.Readable && (IsCsvHeader(line.Text) || IsBlank(line.Text))) continue;
-      if (line.Readable) item.Contact = CsvSplitLine(line.Text);
+      if (line.Readable) CsvSplitLine(line.Text, item.Contact);
       return true;
     }
     return false;

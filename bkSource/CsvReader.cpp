@@ -2,6 +2,7 @@
 
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string_view>
@@ -109,10 +110,15 @@ int TCsvReader::ReadByte() {
 
 bool TCsvReader::ReadRawLine(TRawLine& line) {
   if (skipping_) SkipRestOfLine();
-  line = {};
-  int byte = ReadByte();
-  if (byte < 0) return false;
-  for (; byte >= 0 && byte != '\r' && byte != '\n'; byte = ReadByte()) {
+  line.Bytes.clear();  // its room stays for the next line
+  line.TooLong = false;
+  if (PeekByte() < 0) return false;
+  for (int byte = PeekByte(); byte >= 0; byte = PeekByte()) {
+    if (byte == '\r' || byte == '\n') {
+      ++bufferAt_;
+      if (byte == '\r' && PeekByte() == '\n') ++bufferAt_;
+      return true;
+    }
     if (line.Bytes.size() == MaxLineBytes) {
       // Reported now, so that a file without line ends is refused at once; the rest of the line
       // is passed over on the next read.
@@ -120,9 +126,14 @@ bool TCsvReader::ReadRawLine(TRawLine& line) {
       skipping_ = true;
       return true;
     }
-    line.Bytes += static_cast<char>(byte);
+    // The line's bytes up to its end, the buffer's end or the longest line, in one piece.
+    const char* const begin = buffer_.data() + bufferAt_;
+    const std::size_t room = std::min(bufferEnd_ - bufferAt_, MaxLineBytes - line.Bytes.size());
+    const char* const end =
+        std::find_if(begin, begin + room, [](char c) { return c == '\r' || c == '\n'; });
+    line.Bytes.append(begin, end);
+    bufferAt_ += static_cast<std::size_t>(end - begin);
   }
-  if (byte == '\r' && PeekByte() == '\n') ReadByte();
   return true;
 }
 
@@ -156,7 +167,7 @@ bool TCsvReader::Next(TCsvLine& line) {
     givenBack_.pop_front();
     return true;
   }
-  TRawLine raw;
+  TRawLine& raw = raw_;
   if (!lookAhead_.empty()) {
     raw = std::move(lookAhead_.front());
     lookAhead_.pop_front();
@@ -169,21 +180,26 @@ bool TCsvReader::Next(TCsvLine& line) {
   }
   atStart_ = false;
   if (encoding_ == TEncoding::Undecided && HasHighByte(raw.Bytes)) DecideEncoding(raw);
-  line = Decode(raw, ++number_);
+  Decode(raw, ++number_, line);
   return true;
 }
 
-TCsvLine TCsvReader::Decode(const TRawLine& raw, int number) const {
+void TCsvReader::Decode(const TRawLine& raw, int number, TCsvLine& line) const {
   const std::string_view bytes =
       raw.TooLong ? std::string_view(raw.Bytes).substr(0, kShownBytes) : std::string_view(raw.Bytes);
   bool damaged = raw.TooLong;
   // An undecided file has shown no byte above 127 yet, and ASCII reads alike in both encodings.
-  std::string text = encoding_ == TEncoding::Cp1251 ? Cp1251ToUtf8(bytes) : RepairedUtf8(bytes, damaged);
-  TCsvLine line;
+  if (encoding_ == TEncoding::Cp1251) {
+    Cp1251ToUtf8(bytes, line.Text);
+  } else if (IsValidUtf8(bytes)) {
+    line.Text.assign(bytes);  // what nearly every line of a UTF-8 file is: nothing to repair
+  } else {
+    line.Text = RepairedUtf8(bytes, damaged);
+  }
+  line.Text = WithoutNul(std::move(line.Text), damaged);
+  if (raw.TooLong) line.Text += "...";
   line.Number = number;
-  line.Text = WithoutNul(std::move(text), damaged) + (raw.TooLong ? "..." : "");
   line.Readable = !damaged;
-  return line;
 }
 
 std::optional<int> CountCsvLines(const std::string& path) {

@@ -61,7 +61,8 @@ private:
   bool ReadRawLine(TRawLine& line);
   void SkipRestOfLine();
   void DecideEncoding(const TRawLine& first);
-  TCsvLine Decode(const TRawLine& raw, int number) const;
+  // The raw line as the text of line (whose room is used again).
+  void Decode(const TRawLine& raw, int number, TCsvLine& line) const;
   [[noreturn]] void Fail() const;
 
   std::string path_;
@@ -74,6 +75,7 @@ private:
   bool atStart_ = true;
   TEncoding encoding_ = TEncoding::Undecided;
   std::deque<TRawLine> lookAhead_;
+  TRawLine raw_;  // the line being read, kept so that its room serves the next one
   std::deque<TCsvLine> givenBack_;
   int number_ = 0;
 };

@@ -46,7 +46,8 @@ TEST(CodePage1251, StrictConversionAndCharacterCounts) {
 }
 
 // Every code point of the BMP (surrogates aside) and one beyond it: a code point turns into the
-// byte that decodes to it, or into "?" and a refusal when no byte does.
+// byte that decodes to it, or into "?" and a refusal when no byte does; every byte decodes to the
+// UTF-8 of its code point.
 TEST(CodePage1251, EveryCodePointEncodesToTheByteThatDecodesToIt) {
   std::array<int, 0x10000> byteOf{};
   byteOf.fill(-1);
@@ -84,6 +85,37 @@ TEST(CodePage1251, EveryCodePointEncodesToTheByteThatDecodesToIt) {
     }
   }
   EXPECT_EQ(encodable, 255);  // all 256 bytes but the undefined one
+  for (int byte = 0; byte <= 0xFF; ++byte) {
+    const auto b = static_cast<unsigned char>(byte);
+    ASSERT_EQ(Cp1251ToUtf8(std::string(1, static_cast<char>(b))), utf8(Cp1251CodePoint(b))) << byte;
+  }
   EXPECT_EQ(Utf8ToCp1251(utf8(0x1F600)), "?");
   EXPECT_FALSE(TryUtf8ToCp1251(utf8(0x1F600), bytes));
+}
+
+// Long ASCII runs are taken eight bytes at a time: a character at any place of a long text, at
+// either side of an eight-byte boundary, is still seen, and a sequence cut by the text's end is
+// malformed.
+TEST(CodePage1251, ACharacterAtAnyPlaceOfALongTextIsSeen) {
+  const std::string ascii = "Lindqvist Laura, +75365093135";
+  std::string bytes;
+  for (std::size_t at = 0; at <= ascii.size(); ++at) {
+    const auto with = [&](const std::string& inserted) {
+      return ascii.substr(0, at) + inserted + ascii.substr(at);
+    };
+    SCOPED_TRACE(at);
+    EXPECT_TRUE(TryUtf8ToCp1251(with("ї"), bytes));
+    EXPECT_EQ(bytes, with("\xBF"));
+    EXPECT_EQ(Cp1251ToUtf8(with("\xBF")), with("ї"));
+    EXPECT_EQ(Cp1251ToUtf8(with("\x98")), with("?"));
+    EXPECT_TRUE(IsValidUtf8(with("王")));
+    EXPECT_FALSE(FitsCp1251(with("王")));
+    EXPECT_FALSE(TryUtf8ToCp1251(with("王"), bytes));
+    EXPECT_FALSE(IsValidUtf8(with("\xFF")));
+    EXPECT_FALSE(FitsCp1251(with("\xC0\x80")));
+    EXPECT_EQ(Utf8Prefix(with("ї"), at + 1), with("ї").substr(0, at + 2));
+  }
+  EXPECT_FALSE(IsValidUtf8(ascii + "\xD1"));
+  EXPECT_FALSE(FitsCp1251(ascii + "\xD1"));
+  EXPECT_EQ(Utf8Prefix(ascii, ascii.size()), ascii);
 }
