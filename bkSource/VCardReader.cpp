@@ -142,6 +142,12 @@ TVCardProperty EscapedAsLaterVersions(TVCardProperty property) {
   return property;
 }
 
+// What tells of the card rather than of the contact: its version, the program that wrote it and
+// its last change.
+bool IsAboutTheCardItself(const std::string& name) {
+  return name == "VERSION" || name == "PRODID" || name == "REV";
+}
+
 }  // namespace
 
 TContactExtras VCardExtras(const TVCardCard& card, const TContactTexts& contact) {
@@ -153,7 +159,8 @@ TContactExtras VCardExtras(const TVCardCard& card, const TContactTexts& contact)
   TPlacedPhones phones(contact);
   for (const TVCardProperty& property : card.Properties) {
     const std::string& name = property.Name;
-    if (name.empty() || name == "VERSION" || name == "NOTE") continue;  // a blank line is none
+    if (name.empty() || IsAboutTheCardItself(name) || name == "NOTE")
+      continue;  // a blank line is none
     if (name == "FN" && !std::exchange(nameTaken, true)) continue;
     if (name == "N" && !std::exchange(structuredNameTaken, true)) continue;
     if (name == "BDAY" && !std::exchange(birthdayTaken, true)) continue;

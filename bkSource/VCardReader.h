@@ -34,7 +34,9 @@ TContactTexts VCardToContact(const TVCardCard& card);
 // What of the card the contact it gave (VCardToContact) has no field for, in the card's order:
 // every property but VERSION, the first FN and N (the name; N is derived from it again on
 // export), the TELs whose numbers went into the three telephones, the BDAY that gave the
-// birthday, and the NOTEs. An X-ABLabel stays only while a property of its group stays.
+// birthday, the NOTEs, and PRODID and REV: those tell which program wrote the card and when it
+// last changed, which a card this program writes again would only misstate. An X-ABLabel stays
+// only while a property of its group stays.
 TContactExtras VCardExtras(const TVCardCard& card, const TContactTexts& contact);
 // The text with vCard escapes undone; "\n" becomes CR LF, as the book keeps line breaks.
 std::string VCardUnescape(const std::string& value);

@@ -88,9 +88,10 @@ TEST_F(ContactExtrasTest, CardsKeepWhatTheBookHasNoFieldFor) {
         "ADR;TYPE=HOME:;;вул. Садова\\, 1\\nкв. 2;Київ;;01001;",
         "PHOTO;ENCODING=b;TYPE=JPEG:/9j/4AAQSkZJRgABAQAAAQABAAD/2Q==", "X-PHONE-RINGTONE:bells"}},
       {"Maya Hart",
-       {"PRODID:-//Webmail//Contacts 2.0//EN", "UID:8c3f2a10-6d6e-4c1b-9b0a-2f0e5d1c7a11",
-        "NICKNAME:May", "EMAIL;TYPE=INTERNET,HOME:maya@example.org",
-        "EMAIL;TYPE=INTERNET,WORK:m.hart@example.com", "TEL;TYPE=PAGER:+1 555 0159",
+       // What tells of the card itself (its program, its last change) is not the contact's.
+       {"UID:8c3f2a10-6d6e-4c1b-9b0a-2f0e5d1c7a11", "NICKNAME:May",
+        "EMAIL;TYPE=INTERNET,HOME:maya@example.org", "EMAIL;TYPE=INTERNET,WORK:m.hart@example.com",
+        "TEL;TYPE=PAGER:+1 555 0159",
         "item1.ADR;TYPE=WORK:;;1 Main St\\, Suite 4;Springfield;IL;62701;USA",
         "item1.X-ABLABEL:Office", "ORG:Acme\\, Inc.;Research", "TITLE:Chemist",
         "URL;TYPE=WORK:https://example.com/maya", "CATEGORIES:friends,work",
@@ -102,7 +103,7 @@ TEST_F(ContactExtrasTest, CardsKeepWhatTheBookHasNoFieldFor) {
         "BDAY:circa 1990"}},
       // The labels of telephones that went into fields go with them, and so does the birthday
       // without a year that went into its field.
-      {"John Ronald Smith", {"PRODID:-//Phone Maker//Phone OS 17.0//EN", "ORG:Acme;"}},
+      {"John Ronald Smith", {"ORG:Acme;"}},
       {"Jane Doe", {"TEL;TYPE=HOME,FAX:555-0199"}},
   };
   EXPECT_EQ(ExtrasByName(*book), expected);
