@@ -36,13 +36,19 @@ TDavResource Itself(std::vector<TDavResource> resources) {
 }  // namespace
 
 QUrl DiscoverAddressBook(TDavClient& client, const QUrl& url) {
-  const TDavResource itself = Itself(Propfind(
-      client, url, "0", {"d:resourcetype", "d:current-user-principal", "c:addressbook-home-set"}));
+  // The principal is asked for only when needed: some servers refuse it to a user who gave no
+  // name, who may still use an address book given by its address.
+  const TDavResource itself =
+      Itself(Propfind(client, url, "0", {"d:resourcetype", "c:addressbook-home-set"}));
   if (itself.IsAddressBook) return url;
   QString homeSet = itself.HomeSetPath;
-  if (homeSet.isEmpty() && !itself.PrincipalPath.isEmpty()) {
-    const QUrl principal = WithPath(url, itself.PrincipalPath);
-    homeSet = Itself(Propfind(client, principal, "0", {"c:addressbook-home-set"})).HomeSetPath;
+  if (homeSet.isEmpty()) {
+    const QString principal =
+        Itself(Propfind(client, url, "0", {"d:current-user-principal"})).PrincipalPath;
+    if (!principal.isEmpty()) {
+      homeSet = Itself(Propfind(client, WithPath(url, principal), "0", {"c:addressbook-home-set"}))
+                    .HomeSetPath;
+    }
   }
   if (!homeSet.isEmpty()) {
     const QUrl home = WithPath(url, homeSet);

@@ -68,7 +68,9 @@ std::string InCharset(const std::string& bytes, const std::string& charset) {
   return IsValidUtf8(bytes) ? bytes : Cp1251ToUtf8(bytes);
 }
 
-TVCardProperty ParseContentLine(const std::string& line) {
+}  // namespace
+
+TVCardProperty VCardParseContentLine(const std::string& line) {
   TVCardProperty property;
   // The value begins after the first colon outside a quoted parameter value.
   bool quoted = false;
@@ -111,6 +113,8 @@ TVCardProperty ParseContentLine(const std::string& line) {
       InCharset(property.Value, charset == property.Parameters.end() ? "" : charset->second);
   return property;
 }
+
+namespace {
 
 // The unescaped components of a structured value such as N.
 std::vector<std::string> Components(const std::string& value) {
@@ -261,7 +265,7 @@ bool TVCardSource::NextCard(TVCardCard& card, TCsvLine& begin) {
     if (upper == "BEGIN:VCARD") ++depth;
     if (upper == "END:VCARD" && --depth == 0) return true;
     if (line.Readable && depth == 1 && bytes <= kMaxCardBytes)
-      card.Properties.push_back(ParseContentLine(line.Text));
+      card.Properties.push_back(VCardParseContentLine(line.Text));
   }
   begin.Readable = false;  // the file ended inside the card
   return true;

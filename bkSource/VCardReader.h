@@ -39,6 +39,9 @@ struct TVCardCard {
   std::vector<TVCardProperty> Properties;
 };
 
+// One content line, its folds joined, as a property: its value decoded as its ENCODING and
+// CHARSET say.
+TVCardProperty VCardParseContentLine(const std::string& line);
 // The contact a card stands for (see above).
 TContactTexts VCardToContact(const TVCardCard& card);
 // The text with vCard escapes undone; "\n" becomes CR LF, as the book keeps line breaks.
