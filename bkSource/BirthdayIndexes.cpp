@@ -3,6 +3,7 @@
 #include <tuple>
 
 #include "LocalDb/UBaseFld.h"
+#include "bkSource/YearlessBirthday.h"
 
 namespace {
 
@@ -43,6 +44,10 @@ void AppendCalendarKey(const std::uint8_t* image, TOrder order, std::string& key
   key += static_cast<char>(year & 0xFF);
 }
 
+bool HoldsYearless(const std::uint8_t* image) {
+  return IsYearlessBirthday(TDateTimeField::ReadImage(image));
+}
+
 }  // namespace
 
 int TMonthDateIndex::CompareKey(const std::uint8_t* record) const {
@@ -69,4 +74,24 @@ bool TMonthDateIndex::SortKey(const std::uint8_t* record, std::string& key) cons
 bool TDayDateIndex::SortKey(const std::uint8_t* record, std::string& key) const {
   AppendCalendarKey(record + Offset(), TOrder::DayFirst, key);
   return true;
+}
+
+int TBirthYearIndex::CompareInYearOrder(const std::uint8_t* a, const std::uint8_t* b) const {
+  const bool yearlessA = HoldsYearless(a);
+  const bool yearlessB = HoldsYearless(b);
+  if (yearlessA != yearlessB) return yearlessA ? -1 : 1;
+  return Field()->CompareData(a, b);
+}
+
+int TBirthYearIndex::CompareKey(const std::uint8_t* record) const {
+  return CompareInYearOrder(KeyBuffer(), record + Offset());
+}
+
+int TBirthYearIndex::CompareRecords(const std::uint8_t* a, const std::uint8_t* b) const {
+  return CompareInYearOrder(a + Offset(), b + Offset());
+}
+
+bool TBirthYearIndex::SortKey(const std::uint8_t* record, std::string& key) const {
+  key += HoldsYearless(record + Offset()) ? '\0' : '\1';
+  return TIndex::SortKey(record, key);
 }

@@ -11,6 +11,7 @@
 #include "bkSource/BirthSearch.h"
 #include "bkSource/TextIntface.h"
 #include "bkSource/UnicodeConversion.h"
+#include "bkSource/YearlessBirthday.h"
 
 namespace fs = std::filesystem;
 
@@ -25,6 +26,14 @@ TDateTime LocalDate(std::time_t moment) {
 
 bool StartsWith(const std::string& text, const std::string& prefix) {
   return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// The reminder box shows the text's last line as the age; for a birthday without a year that
+// line stays empty.
+std::string ReminderWithoutAge(const std::string& dateText, const std::string& dayWord,
+                               const std::string& name) {
+  const std::string& pattern = CurrentTexts().BirthdayReminder;
+  return FormatIndexed(pattern.substr(0, pattern.rfind('\n') + 1), {dateText, dayWord, name});
 }
 
 }  // namespace
@@ -220,6 +229,13 @@ std::string MatchPhonePrefix(const std::string& digits, const std::string& store
 std::string TBook::SearchBirth(const TTypedBirthday& typed, int day, int month, bool zeroFilling) {
   const TDateTime key = BirthKeyDate(typed.Year, month, day);
   table_.FindText(FormatDateTime(CurrentFormat().ShortDateFormat, key, CurrentFormat()));
+  // A typed year is never that of a birthday without one: those of the same day and month, which
+  // come before the dates in the day and month orders, are passed over.
+  if (!typed.YearText.empty()) {
+    while (IsYearlessBirthday(table_.Birth.AsDateTime()) &&
+           table_.Current() + 1 < table_.RecordCount())
+      table_.GoTo(table_.Current() + 1);
+  }
   return FillBirthPattern(BirthPattern(typed, zeroFilling), table_.Birth.GetAsString());
 }
 
@@ -284,6 +300,11 @@ void TBook::AddBirthdays(TDateTime day, int dayNumber, std::vector<TBirthdayRemi
     DecodeDate(birth, birthYear, birthMonth, birthDay);
     if (birthMonth != month || birthDay != dayOfMonth) break;
     const std::string name = table_.Name.GetAsString();
+    if (IsYearlessBirthday(birth)) {
+      reminders.push_back({ReminderWithoutAge(dateText, dayWord, name), name, dateText, dayWord,
+                           std::nullopt, table_.ID.Value()});
+      continue;
+    }
     const long long age = year - birthYear;
     reminders.push_back({FormatIndexed(CurrentTexts().BirthdayReminder, {dateText, dayWord, name, age}),
                          name, dateText, dayWord, age, table_.ID.Value()});

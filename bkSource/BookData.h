@@ -44,7 +44,7 @@ struct TBirthdayReminder {
   std::string Name;
   std::string DateText;  // the day in the language's long date form
   std::string DayWord;   // "today", "tomorrow", ...
-  long long Age = 0;     // the age reached on that day
+  std::optional<long long> Age;  // the age reached on that day; none for a birthday without a year
   std::int32_t Id = 0;   // the contact's key
 };
 

@@ -6,6 +6,7 @@
 #include "LocalDb/UErrors.h"
 #include "bkSource/TextIntface.h"
 #include "bkSource/UserCollation.h"
+#include "bkSource/YearlessBirthday.h"
 
 namespace {
 
@@ -15,13 +16,10 @@ std::size_t TextLength(const std::uint8_t* image, int size) {
                          : static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - image);
 }
 
-std::string BirthdayText(TDateTime value) {
-  return value == 0 ? std::string() : FormatDateTime(CurrentFormat().ShortDateFormat, value, CurrentFormat());
-}
-
 TDateTime ParseBirthday(const std::string& text, const char* operation) {
   TDateTime value = 0;
-  if (!TryStrToDateTime(text, CurrentFormat(), value)) {
+  if (!TryReadYearlessBirthday(text, CurrentFormat(), value) &&
+      !TryStrToDateTime(text, CurrentFormat(), value)) {
     throw EGeneral(std::string("TShowDateTimeField.") + operation + " convert error:" + text);
   }
   return value;
@@ -94,6 +92,14 @@ std::string TShowDateTimeField::DataToString(const std::uint8_t* source) const {
   return BirthdayText(ReadImage(source));
 }
 
+std::string BirthdayText(TDateTime date) {
+  if (date == 0) return {};
+  return IsYearlessBirthday(date)
+             ? YearlessBirthdayText(date, CurrentFormat())
+             : FormatDateTime(CurrentFormat().ShortDateFormat, date, CurrentFormat());
+}
+
 bool TryReadBirthday(const std::string& text, TDateTime& date) {
-  return TryStrToDate(text, CurrentFormat(), date);
+  return TryReadYearlessBirthday(text, CurrentFormat(), date) ||
+         TryStrToDate(text, CurrentFormat(), date);
 }

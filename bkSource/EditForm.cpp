@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QEvent>
 #include <QFrame>
@@ -21,6 +22,7 @@
 #include "Tools/Service/GlassGradient.h"
 #include "bkSource/Options.h"
 #include "bkSource/TextIntface.h"
+#include "bkSource/YearlessTexts.h"
 
 namespace {
 
@@ -245,14 +247,25 @@ void TFormEdit::FormCreate() {
   EditMobile->setObjectName("EditMobile");
   EditBirth = CreateEdit<TDateEdit>(LbBirth, 120);
   EditBirth->setObjectName("EditBirth");
+  CreateNoYearBox();
 
-  QWidget* const order[] = {EditName, EditHouse, EditWork, EditMobile,
-                            EditBirth, Memo,     BtnSave,  BtnCancel};
+  QWidget* const order[] = {EditName, EditHouse, EditWork, EditMobile, EditBirth,
+                            CbNoYear, Memo,      BtnSave,  BtnCancel};
   for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
 
   ActEditUndo->setShortcuts({QKeySequence::Undo, QKeySequence(Qt::ALT | Qt::Key_Backspace)});
   ActEditSelectAll->setShortcuts({QKeySequence::SelectAll, QKeySequence(Qt::CTRL | Qt::Key_A)});
   ApplyTexts();
+}
+
+// The box lies under the birthday, right of the note's label, above the note.
+void TFormEdit::CreateNoYearBox() {
+  CbNoYear = new QCheckBox(this);
+  CbNoYear->setObjectName("CbNoYear");
+  const int top = EditBirth->geometry().bottom() + 2;
+  CbNoYear->setGeometry(EditBirth->x(), top, kClientWidth - 6 - EditBirth->x(), Memo->y() - top);
+  connect(CbNoYear, &QCheckBox::toggled, this,
+          [this](bool noYear) { EditBirth->SetYearKnown(!noYear); });
 }
 
 void TFormEdit::ApplyTexts() {
@@ -277,6 +290,10 @@ void TFormEdit::ApplyTexts() {
   SetActionTexts(ActEditSelectAll, texts.ActEditSelectAllCaption, texts.ActEditSelectAllHint);
   SetActionTexts(ActEditUndo, texts.ActEditUndoCaption, texts.ActEditUndoHint);
   SetActionTexts(ActEditDelete, texts.ActEditDeleteCaption, texts.ActEditDeleteHint);
+  const TYearlessTexts& yearless = CurrentOf(YearlessTexts);
+  CbNoYear->setText(Q(yearless.NoYearCaption));
+  CbNoYear->setToolTip(Q(yearless.NoYearHint));
+  CbNoYear->setStatusTip(Q(yearless.NoYearHint));
 }
 
 void TFormEdit::SetContact(const TContactTexts& contact) {
@@ -286,6 +303,7 @@ void TFormEdit::SetContact(const TContactTexts& contact) {
   EditHouse->setText(Q(contact.House));
   EditWork->setText(Q(contact.Work));
   EditBirth->SetDateText(contact.Birth);
+  CbNoYear->setChecked(!EditBirth->YearKnown());
   EditMobile->setText(Q(contact.Mobile));
   Memo->setPlainText(Q(contact.Note));
   Memo->moveCursor(QTextCursor::Start);

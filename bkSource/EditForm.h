@@ -11,7 +11,8 @@
 // strip at its bottom.
 //
 // Save (the button, Enter in a single-line field, Ctrl+S anywhere) closes accepted only with a
-// real birthday or none; otherwise the birthday is selected and OnHint gets "Improper date".
+// real birthday or none; otherwise the birthday is selected and OnHint gets "Improper date". A
+// birthday without a year is only given by checking "Year unknown" under it.
 // Cancel, Escape and the title bar's close end it rejected. The dialog is created once and
 // reused.
 
@@ -22,6 +23,7 @@
 #include "bkSource/BookData.h"
 
 class QAction;
+class QCheckBox;
 class QFrame;
 class QLabel;
 class QMenu;
@@ -69,6 +71,8 @@ public:
   TPhoneEdit* EditWork;
   TPhoneEdit* EditMobile;
   TDateEdit* EditBirth;
+  // Under the birthday: checked, the birthday has no year (day and month only).
+  QCheckBox* CbNoYear;
   QPlainTextEdit* Memo;
   QFrame* Bevel;
   QLabel* Image;
@@ -94,6 +98,7 @@ private:
   template <typename TEdit>
   TEdit* CreateEdit(QLabel* label, int width);
   void PlaceLabelled(QWidget* edit, QLabel* label);
+  void CreateNoYearBox();
   void ShowPopupMenu(QWidget* edit, const QPoint& at);
   void UpdateEditActions();
   void EditNameChange();

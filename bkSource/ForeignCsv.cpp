@@ -4,9 +4,10 @@
 #include <map>
 
 #include "LocalDb/UDateTime.h"
+#include "bkSource/BookFields.h"
 #include "bkSource/ImportedPhones.h"
-#include "bkSource/TextIntface.h"
 #include "bkSource/VCardFormat.h"
+#include "bkSource/YearlessBirthday.h"
 
 namespace {
 
@@ -71,12 +72,19 @@ std::optional<int> Number(const std::string& text) {
 std::string DateText(int year, int month, int day) {
   TDateTime date = 0;
   if (!TryEncodeDate(year, month, day, date)) return {};
-  return FormatDateTime(CurrentFormat().ShortDateFormat, date, CurrentFormat());
+  return BirthdayText(date);
 }
 
-// "yyyy-mm-dd" or "m/d/yyyy"; empty for anything else, a date without a year included.
-std::string BirthdayText(const std::string& cell) {
+std::string YearlessDateText(int month, int day) {
+  TDateTime date = 0;
+  return TryEncodeYearlessBirthday(month, day, date) ? BirthdayText(date) : std::string();
+}
+
+// "yyyy-mm-dd", "m/d/yyyy", or "--mm-dd" for a birthday without a year; empty for anything else.
+std::string CellBirthdayText(const std::string& cell) {
   const std::string text = FirstValue(cell);
+  TDateTime yearless = 0;
+  if (VCardReadYearlessBirthday(text, yearless)) return BirthdayText(yearless);
   if (text.size() == 10 && text[4] == '-' && text[7] == '-') {
     const auto year = Number(text.substr(0, 4));
     const auto month = Number(text.substr(5, 2));
@@ -175,11 +183,14 @@ TContactTexts ForeignCsvContact(const TForeignColumns& columns,
   for (const auto& [number, phone] : columns.Phones)
     phones.Add(cell(phone.Label), FirstValue(cell(phone.Value)));
   phones.Finish();
-  contact.Birth = BirthdayText(of(TRole::Birthday));
+  contact.Birth = CellBirthdayText(of(TRole::Birthday));
   const auto year = Number(of(TRole::BirthYear));
   const auto month = Number(of(TRole::BirthMonth));
   const auto day = Number(of(TRole::BirthDay));
-  if (contact.Birth.empty() && year && month && day) contact.Birth = DateText(*year, *month, *day);
+  if (contact.Birth.empty() && month && day) {
+    // A mail client leaves the year's column empty for a birthday without a year.
+    contact.Birth = year ? DateText(*year, *month, *day) : YearlessDateText(*month, *day);
+  }
   contact.Note = WithCrLf(of(TRole::Notes));
   return contact;
 }

@@ -74,7 +74,9 @@ std::size_t TReminderNotifications::Send(const std::vector<TBirthdayReminder>& r
 std::optional<uint> TReminderNotifications::Notify(const TBirthdayReminder& reminder) {
   const TReminderTexts& texts = CurrentOf(ReminderTexts);
   QString body = QString::fromStdString(
-      FormatIndexed(texts.NotificationBody, {reminder.DateText, reminder.DayWord, reminder.Age}));
+      reminder.Age ? FormatIndexed(texts.NotificationBody,
+                                   {reminder.DateText, reminder.DayWord, *reminder.Age})
+                   : FormatIndexed(texts.DayOnlyBody, {reminder.DateText, reminder.DayWord}));
   // A server that reads markup in the body would take "<" or "&" in a name's day text as tags.
   if (capabilities_.contains(QStringLiteral("body-markup"))) body = body.toHtmlEscaped();
   QStringList actions;

@@ -51,7 +51,7 @@ public:
   TIndex IndHouse{&fieldSet_, "IndHouse", &House};
   TIndex IndWork{&fieldSet_, "IndWork", &Work};
   TIndex IndMobile{&fieldSet_, "IndMobile", &Mobile};
-  TIndex IndBirthYear{&fieldSet_, "IndBirthYear", &Birth};
+  TBirthYearIndex IndBirthYear{&fieldSet_, "IndBirthYear", &Birth};
   TMonthDateIndex IndBirthMonth{&fieldSet_, "IndBirthMonth", &Birth};
   TDayDateIndex IndBirthDay{&fieldSet_, "IndBirthDay", &Birth};
 

@@ -37,9 +37,7 @@ TUndoHistory::TStoredContact TUndoHistory::Store(const TContactTexts& texts) {
 
 TContactTexts TUndoHistory::Texts(const TStoredContact& contact) {
   TContactTexts texts = contact.Texts;
-  texts.Birth = contact.Birth == 0 ? std::string()
-                                   : FormatDateTime(CurrentFormat().ShortDateFormat, contact.Birth,
-                                                    CurrentFormat());
+  texts.Birth = BirthdayText(contact.Birth);
   return texts;
 }
 

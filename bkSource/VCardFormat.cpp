@@ -6,6 +6,7 @@
 
 #include "LocalDb/UDateTime.h"
 #include "bkSource/BookFields.h"
+#include "bkSource/YearlessBirthday.h"
 
 namespace {
 
@@ -67,6 +68,24 @@ std::uint64_t Mixed(std::uint64_t value) {
 
 std::string Property(const std::string& nameAndParameters, const std::string& value) {
   return VCardFoldLine(nameAndParameters + ":" + value);
+}
+
+// 4.0 writes a birthday without a year as "--MMDD". 3.0 has no form for it, so its year 1604 is
+// written and named as the omitted year, as address book programs do.
+std::string BirthdayProperty(TDateTime birthday, TVCardVersion version) {
+  int year = 0;
+  int month = 0;
+  int day = 0;
+  DecodeDate(birthday, year, month, day);
+  if (!IsYearlessBirthday(birthday))
+    return Property("BDAY", VCardBirthday(year, month, day, version));
+  if (version == TVCardVersion::V3) {
+    return Property("BDAY;X-APPLE-OMIT-YEAR=" + std::to_string(year),
+                    VCardBirthday(year, month, day, version));
+  }
+  std::array<char, 16> text{};
+  std::snprintf(text.data(), text.size(), "--%02d%02d", month, day);
+  return Property("BDAY", text.data());
 }
 
 }  // namespace
@@ -140,6 +159,18 @@ std::string VCardBirthday(int year, int month, int day, TVCardVersion version) {
   return text.data();
 }
 
+bool VCardReadYearlessBirthday(std::string_view value, TDateTime& date) {
+  if (!value.starts_with("--")) return false;
+  std::string digits(value.substr(2));
+  if (digits.size() == 5 && digits[2] == '-') digits.erase(2, 1);
+  if (digits.size() != 4) return false;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return false;
+  }
+  return TryEncodeYearlessBirthday(std::stoi(digits.substr(0, 2)), std::stoi(digits.substr(2, 2)),
+                                   date);
+}
+
 std::string VCardUid(std::string_view bookIdentity, std::int32_t key) {
   const std::string keyText = std::to_string(key);
   std::string input(bookIdentity);
@@ -178,11 +209,7 @@ std::string VCardCard(const TContactTexts& contact, const std::string& uid, TVCa
   }
   TDateTime birthday = 0;
   if (!contact.Birth.empty() && TryReadBirthday(contact.Birth, birthday)) {
-    int year = 0;
-    int month = 0;
-    int day = 0;
-    DecodeDate(birthday, year, month, day);
-    card += Property("BDAY", VCardBirthday(year, month, day, version));
+    card += BirthdayProperty(birthday, version);
   }
   if (!contact.Note.empty()) card += Property("NOTE", VCardEscape(contact.Note));
   return card + "END:VCARD" + kLineEnd;

@@ -5,7 +5,9 @@
 // A card holds VERSION, FN (the name as stored), N (derived from it: VCardSplitName), one TEL
 // per telephone typed home, work or cell, BDAY, NOTE and a UID. The birthday is written as each
 // version's RFC shows it: 4.0 allows only the basic form, "19530415"; 3.0 shows the extended
-// form, "1953-04-15". Texts are UTF-8 with "\", ",", ";" and line breaks escaped.
+// form, "1953-04-15". A birthday without a year is "--0415" in 4.0 and, as 3.0 has no such
+// form, "1604-04-15" with the parameter X-APPLE-OMIT-YEAR=1604 naming the year that is not one.
+// Texts are UTF-8 with "\", ",", ";" and line breaks escaped.
 //
 // The UID lets a contacts server or a phone see the same contact again in a later export. The
 // book's records carry a key that never changes and is never reused, but keys start at 1 in
@@ -19,6 +21,7 @@
 #include <string>
 #include <string_view>
 
+#include "LocalDb/UDateTime.h"
 #include "bkSource/BookData.h"
 
 enum class TVCardVersion { V3, V4 };
@@ -44,6 +47,9 @@ std::string VCardEscape(std::string_view text);
 std::string VCardFoldLine(std::string_view line);
 // BDAY's value in the version's form.
 std::string VCardBirthday(int year, int month, int day, TVCardVersion version);
+// A birthday without a year as 4.0 writes it, "--MMDD", or in the extended form "--MM-DD"
+// (which some programs' CSV files use as well); false for any other value.
+bool VCardReadYearlessBirthday(std::string_view value, TDateTime& date);
 // "urn:uuid:" and the UUID of the contact of that key in the book of that identity.
 std::string VCardUid(std::string_view bookIdentity, std::int32_t key);
 // The whole card, folded, CR LF after every line.

@@ -4,9 +4,10 @@
 
 #include "LocalDb/UCodePage1251.h"
 #include "LocalDb/UDateTime.h"
+#include "bkSource/BookFields.h"
 #include "bkSource/ImportedPhones.h"
-#include "bkSource/TextIntface.h"
 #include "bkSource/VCardFormat.h"
+#include "bkSource/YearlessBirthday.h"
 
 namespace {
 
@@ -142,23 +143,26 @@ std::string PhoneNumber(const TVCardProperty& property) {
   return VCardUnescape(number);
 }
 
-// The birthday in the current language's form; empty when the card's has no year or is no date.
+// The birthday in the current language's form, one without a year ("--0415", "--04-15", or a
+// date whose year X-APPLE-OMIT-YEAR names) included; empty when it is no date.
 std::string Birthday(const TVCardProperty& property) {
   std::string value = TrimmedBlanks(property.Value);
   value = value.substr(0, value.find('T'));
-  if (value.starts_with("--")) return {};  // no year: not kept yet
+  TDateTime date = 0;
+  if (VCardReadYearlessBirthday(value, date)) return BirthdayText(date);
   std::string digits;
   for (const char c : value) {
     if (std::isdigit(static_cast<unsigned char>(c))) digits += c;
   }
   if (digits.size() != 8) return {};
-  const int year = std::stoi(digits.substr(0, 4));
+  const int month = std::stoi(digits.substr(4, 2));
+  const int day = std::stoi(digits.substr(6, 2));
   const auto omitted = property.Parameters.find("X-APPLE-OMIT-YEAR");
-  if (omitted != property.Parameters.end() && omitted->second == digits.substr(0, 4)) return {};
-  TDateTime date = 0;
-  if (!TryEncodeDate(year, std::stoi(digits.substr(4, 2)), std::stoi(digits.substr(6, 2)), date))
-    return {};
-  return FormatDateTime(CurrentFormat().ShortDateFormat, date, CurrentFormat());
+  if (omitted != property.Parameters.end() && omitted->second == digits.substr(0, 4)) {
+    return TryEncodeYearlessBirthday(month, day, date) ? BirthdayText(date) : std::string();
+  }
+  if (!TryEncodeDate(std::stoi(digits.substr(0, 4)), month, day, date)) return {};
+  return BirthdayText(date);
 }
 
 std::string LabelOfGroup(const TVCardCard& card, const std::string& group) {

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOptionFrame>
+#include <algorithm>
 
 #include "LocalDb/UDateTime.h"
 #include "LocalDb/UErrors.h"
@@ -14,6 +15,13 @@ namespace {
 
 constexpr const char* kUnit = "Tools/LocalDbCtrls/DateEdit";
 const QChar kPlaceholder = QLatin1Char('_');
+// What the year's places hold for a date without a year.
+const QChar kNoYear = QLatin1Char('-');
+constexpr int kYearStart = 6;
+constexpr int kYearLength = 4;
+constexpr int kMonthEnd = 5;
+// A date without a year is valid when its day and month are those of some year.
+constexpr int kAnyLeapYear = 2000;
 
 bool IsDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
@@ -51,16 +59,28 @@ TDateEdit::TDateEdit(QWidget* parent) : TLocalDbEdit(parent) {
 QString TDateEdit::EmptyText() const {
   QString empty(dateWidth, kPlaceholder);
   empty[2] = empty[5] = separator_;
+  if (!yearKnown_) empty.replace(kYearStart, kYearLength, QString(kYearLength, kNoYear));
   return empty;
 }
+
+void TDateEdit::SetYearKnown(bool known) {
+  if (known == yearKnown_) return;
+  yearKnown_ = known;
+  QString st = text();
+  st.replace(kYearStart, kYearLength, QString(kYearLength, known ? kPlaceholder : kNoYear));
+  SetTemplate(st, cursorPosition());
+}
+
+int TDateEdit::TypedEnd() const { return yearKnown_ ? dateWidth : kMonthEnd; }
 
 void TDateEdit::SetSeparator(QChar separator) {
   const bool known = separator == QLatin1Char(Separators[0]) ||
                      separator == QLatin1Char(Separators[1]) ||
                      separator == QLatin1Char(Separators[2]);
   Assert(known, "Date separator must be one of . / -", kUnit);
+  // Only the separators' places: "-" is also what the year's places hold without a year.
   QString changed = text();
-  changed.replace(separator_, separator);
+  changed[2] = changed[5] = separator;
   separator_ = separator;
   SetTemplate(changed, cursorPosition());
 }
@@ -72,7 +92,9 @@ std::string TDateEdit::DateText() const {
 
 // A new text leaves the caret at the start, ready for typing over it.
 void TDateEdit::SetDateText(const std::string& value) {
-  SetTemplate(value.empty() ? EmptyText() : QString::fromStdString(value), 0);
+  const QString st = QString::fromStdString(value);
+  yearKnown_ = st.mid(kYearStart) != QString(kYearLength, kNoYear);
+  SetTemplate(st.isEmpty() ? EmptyText() : st, 0);
 }
 
 QString TDateEdit::CompletedText() const {
@@ -80,17 +102,20 @@ QString TDateEdit::CompletedText() const {
   Assert(st.size() == dateWidth, "Length(st) <> dateWidth", kUnit);
   // An all-zero date is no date.
   bool onlyZeros = true;
-  for (QChar c : st)
-    if (c != QLatin1Char('0') && c != kPlaceholder && c != separator_) onlyZeros = false;
+  for (int i = 0; i < TypedEnd(); ++i)
+    if (st[i] != QLatin1Char('0') && st[i] != kPlaceholder && st[i] != separator_)
+      onlyZeros = false;
   if (onlyZeros) return EmptyText();
 
   CompleteGroup(st, 0);
   CompleteGroup(st, 3);
-  QString year;
-  for (int i = 6; i < dateWidth; ++i)
-    if (st[i] != kPlaceholder) year += st[i];
-  st.replace(6, 4, CompleteYear(year));
-  for (int i = 0; i < dateWidth; ++i)
+  if (yearKnown_) {
+    QString year;
+    for (int i = kYearStart; i < dateWidth; ++i)
+      if (st[i] != kPlaceholder) year += st[i];
+    st.replace(kYearStart, kYearLength, CompleteYear(year));
+  }
+  for (int i = 0; i < TypedEnd(); ++i)
     if (!IsSeparatorPlace(i) && !IsDigit(st[i])) return EmptyText();
   return st;
 }
@@ -101,7 +126,7 @@ bool TDateEdit::DateIsValid() const {
   if (completed[2] != separator_ || completed[5] != separator_) return false;
   const int first = completed.mid(0, 2).toInt();
   const int second = completed.mid(3, 2).toInt();
-  const int year = completed.mid(6, 4).toInt();
+  const int year = yearKnown_ ? completed.mid(kYearStart, kYearLength).toInt() : kAnyLeapYear;
   const bool dayFirst = dateOrder_ == TDateOrder::DayMonthYear;
   TDateTime date = 0;
   return TryEncodeDate(year, dayFirst ? second : first, dayFirst ? first : second, date);
@@ -115,7 +140,7 @@ int TDateEdit::SelLength() const { return hasSelectedText() ? selectionLength() 
 
 void TDateEdit::SetCaret(int position) {
   deselect();
-  setCursorPosition(position);
+  setCursorPosition(std::min(position, TypedEnd()));
 }
 
 void TDateEdit::SetTemplate(const QString& value, int caret) {
@@ -124,7 +149,7 @@ void TDateEdit::SetTemplate(const QString& value, int caret) {
 }
 
 bool TDateEdit::BeforeSeparator() const {
-  return SelLength() == 0 && (cursorPosition() == 2 || cursorPosition() == 5);
+  return SelLength() == 0 && (cursorPosition() == 2 || (cursorPosition() == 5 && yearKnown_));
 }
 
 bool TDateEdit::AfterSeparator() const {
@@ -135,7 +160,7 @@ bool TDateEdit::BeforeLastDigit() const {
   return SelLength() == 0 && (cursorPosition() == 1 || cursorPosition() == 4);
 }
 
-bool TDateEdit::MayType() const { return SelLength() == 0 && cursorPosition() != dateWidth; }
+bool TDateEdit::MayType() const { return SelLength() == 0 && cursorPosition() < TypedEnd(); }
 
 void TDateEdit::StepOverSeparator(bool left) {
   if (BeforeSeparator()) SetCaret(cursorPosition() + (left ? -1 : 1));
@@ -188,7 +213,7 @@ void TDateEdit::NextGroup() {
 void TDateEdit::ClearSelectedDigits() {
   const int start = SelStart();
   QString st = text();
-  for (int i = start + SelLength() - 1; i >= start; --i)
+  for (int i = std::min(start + SelLength(), TypedEnd()) - 1; i >= start; --i)
     if (st[i] != separator_) st[i] = kPlaceholder;
   SetTemplate(st, start);
   StepOverSeparator(false);
@@ -221,7 +246,7 @@ void TDateEdit::PasteDigits() {
   if (digits.isEmpty()) return;
   if (text() != EmptyText() && SelLength() == 0) return;
   const int start = SelStart();
-  const int end = SelLength() > 0 ? start + SelLength() : dateWidth;
+  const int end = std::min(SelLength() > 0 ? start + SelLength() : dateWidth, TypedEnd());
   QString st = text();
   int next = 0;
   for (int i = start; i < end; ++i) {
@@ -299,11 +324,13 @@ void TDateEdit::keyPressEvent(QKeyEvent* event) {
   } else {
     QLineEdit::keyPressEvent(event);
   }
+  if (cursorPosition() > TypedEnd() && !hasSelectedText()) SetCaret(TypedEnd());
   StepOverSeparator(key == Qt::Key_Left);
 }
 
 void TDateEdit::mousePressEvent(QMouseEvent* event) {
   TLocalDbEdit::mousePressEvent(event);
+  if (cursorPosition() > TypedEnd()) SetCaret(TypedEnd());
   StepOverSeparator(false);
 }
 
@@ -350,7 +377,8 @@ void TDateEdit::PaintText(QPainter& painter) {
   for (int i = 0; i < st.size(); ++i) {
     if (st[i] == kPlaceholder) continue;
     const bool selected = focused && i >= selStart && i < selEnd;
-    painter.setPen(pal.color(isEnabled() ? QPalette::Active : QPalette::Disabled,
+    const bool greyed = !isEnabled() || i >= TypedEnd();
+    painter.setPen(pal.color(greyed ? QPalette::Disabled : QPalette::Active,
                              selected ? QPalette::HighlightedText : QPalette::Text));
     const int x = left + metrics.horizontalAdvance(st.left(i));
     painter.drawText(QPoint(x, top + metrics.ascent()), QString(st[i]));

@@ -8,6 +8,11 @@
 // the field completes a valid date (leading zeros, the century of a two-digit year). The edit
 // paints its text itself so that the placeholders show as blanks. It does not judge the date;
 // the owner asks DateIsValid and reports an improper date.
+//
+// A date may be one without a year (a birthday whose year nobody knows), but only when the owner
+// says so (SetYearKnown(false), a check box in the edit dialog): then the year's places hold
+// "----", drawn greyed, and take no typing, so day and month alone are never such a date by
+// accident; they stay an incomplete date.
 
 #include <string>
 
@@ -27,14 +32,19 @@ public:
   void SetSeparator(QChar separator);
   TDateOrder DateOrder() const { return dateOrder_; }
   void SetDateOrder(TDateOrder order) { dateOrder_ = order; }
-  // The template without digits: "__.__.____".
+  // The template without digits: "__.__.____", or "__.__.----" without a year.
   QString EmptyText() const;
+  bool YearKnown() const { return yearKnown_; }
+  // Without a year the typed year is dropped; with one again its places are empty.
+  void SetYearKnown(bool known);
 
   // The completed date, or "" when there is none. Writing "" empties the template; any other
-  // text must already be in template form ("05.03.1985") and is taken unchanged.
+  // text must already be in template form ("05.03.1985", "05.03.----" without a year) and is
+  // taken unchanged; whether it has a year sets YearKnown.
   std::string DateText() const;
   void SetDateText(const std::string& text);
-  // True for no date at all, or for a real date in DateOrder (leap years included).
+  // True for no date at all, or for a real date in DateOrder (leap years included); without a
+  // year, for a day and month that some year has.
   bool DateIsValid() const;
   // The text with partly typed groups completed; EmptyText for no date or an incomplete one.
   QString CompletedText() const;
@@ -55,6 +65,8 @@ protected:
   void paintEvent(QPaintEvent* event) override;
 
 private:
+  // The end of the places that take typing: the text's end, or the month's without a year.
+  int TypedEnd() const;
   int SelStart() const;
   int SelLength() const;
   void SetCaret(int position);
@@ -74,4 +86,5 @@ private:
 
   QChar separator_ = QLatin1Char('.');
   TDateOrder dateOrder_ = TDateOrder::DayMonthYear;
+  bool yearKnown_ = true;
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -105,6 +106,36 @@ TEST_F(EditFormTest, SaveRefusesAnImproperBirthday) {
   EXPECT_EQ(form->result(), QDialog::Accepted);
 }
 
+// A birthday without a year is given only with "Year unknown" checked: day and month typed alone
+// stay an improper date, as they always were, and never become one without a year.
+TEST_F(EditFormTest, ABirthdayWithoutAYearIsGivenOnlyWithYearUnknownChecked) {
+  form->EditBirth->setFocus();
+  QTest::keyClicks(form->EditBirth, "15.04");
+  QTest::mouseClick(form->BtnSave, Qt::LeftButton);
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_EQ(hints, std::vector<std::string>{"Improper date"});
+
+  form->CbNoYear->setFocus();
+  QTest::keyClick(form->CbNoYear, Qt::Key_Space);
+  EXPECT_EQ(form->EditBirth->text(), QStringLiteral("15.04.----"));
+  EXPECT_EQ(form->Contact().Birth, "15.04.----");
+  QTest::mouseClick(form->BtnSave, Qt::LeftButton);
+  EXPECT_EQ(form->result(), QDialog::Accepted);
+
+  // Unchecked again, the year is to be typed.
+  form->CbNoYear->setChecked(false);
+  EXPECT_EQ(form->EditBirth->text(), QStringLiteral("15.04.____"));
+  EXPECT_FALSE(form->EditBirth->DateIsValid());
+
+  // A contact brings its own state; an empty one leaves the box unchecked.
+  form->SetContact({"A", "", "", "", "29.02.----", ""});
+  EXPECT_TRUE(form->CbNoYear->isChecked());
+  EXPECT_EQ(form->Contact().Birth, "29.02.----");
+  form->SetContact({});
+  EXPECT_FALSE(form->CbNoYear->isChecked());
+  EXPECT_EQ(form->EditBirth->text(), QStringLiteral("__.__.____"));
+}
+
 TEST_F(EditFormTest, KeysThatSaveAndCancel) {
   // Enter in a single-line field saves.
   QTest::keyClick(form->EditHouse, Qt::Key_Return);
@@ -158,9 +189,9 @@ TEST_F(EditFormTest, LineBreaksOfTheNoteAreStoredAsCrLfHoweverTheyArrive) {
 }
 
 TEST_F(EditFormTest, TabOrderAndLengthLimits) {
-  const std::vector<QWidget*> expected = {form->EditHouse, form->EditWork, form->EditMobile,
-                                          form->EditBirth, form->Memo,     form->BtnSave,
-                                          form->BtnCancel, form->EditName};
+  const std::vector<QWidget*> expected = {form->EditHouse, form->EditWork,  form->EditMobile,
+                                          form->EditBirth, form->CbNoYear,  form->Memo,
+                                          form->BtnSave,   form->BtnCancel, form->EditName};
   for (QWidget* next : expected) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
@@ -227,6 +258,13 @@ TEST_F(EditFormTest, TextsOfEachLanguageFitTheirPlaces) {
     EXPECT_LT(form->LbHouse->geometry().right(), form->LbWork->x()) << language;
     EXPECT_LT(form->LbMobile->geometry().right(), form->LbBirth->x()) << language;
     EXPECT_LT(form->LbName->geometry().bottom(), form->EditName->y());
+    // The year box shows whole between the birthday and the note, right of the note's label.
+    EXPECT_GE(form->CbNoYear->width(), form->CbNoYear->sizeHint().width()) << language;
+    EXPECT_GE(form->CbNoYear->height(), form->CbNoYear->sizeHint().height()) << language;
+    EXPECT_LE(form->CbNoYear->geometry().right(), form->width());
+    EXPECT_GT(form->CbNoYear->y(), form->EditBirth->geometry().bottom());
+    EXPECT_LT(form->CbNoYear->geometry().bottom(), form->Memo->y());
+    EXPECT_LT(form->LbNote->geometry().right(), form->CbNoYear->x());
     for (QPushButton* button : {form->BtnSave, form->BtnCancel})
       EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()) + 8, button->width());
   }

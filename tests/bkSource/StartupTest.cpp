@@ -521,6 +521,27 @@ TEST_F(ScreenTest, ReminderStartNotifiesAndAnActionOpensTheListOnTheContact) {
   EXPECT_EQ(notifications.Notifications().size(), callsSoFar);
 }
 
+// A birthday without a year is notified on its day with the day alone: no age in the body.
+TEST_F(ScreenTest, AReminderWithoutAYearIsNotifiedWithoutAnAge) {
+  if (Output("command -v dbus-daemon gdbus").empty() ||
+      std::system("/usr/bin/python3 -c 'import dbusmock' >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "dbus-daemon, gdbus or python3-dbusmock is not installed";
+  TMockNotificationServer notifications(Folder("bus"));
+  ASSERT_TRUE(notifications.Ready()) << "the mock notification server did not start";
+  WriteContacts(Folder("app"), {{"No Year", "13.03.----"}, {"Vera", "13.03.1960"}});
+  TBookProcess book(BOOK_AT_DATE_BINARY, Folder("app"));
+  std::vector<std::string> dated = env;
+  dated.push_back(kBirthdaysDay);
+  dated.push_back(notifications.BusVariable());
+  book.Start({"-birth"}, dated);
+  ASSERT_TRUE(WaitFor([&] { return notifications.Notifications().size() == 2; }, 10s));
+  for (const std::string& call : notifications.Notifications()) {
+    SCOPED_TRACE(call);
+    const bool yearless = call.find("\"No Year\" \"") != std::string::npos;
+    EXPECT_NE(call.find(yearless ? "(today)\" " : "(today)\nTurns 67\" "), std::string::npos);
+  }
+}
+
 // The first start's window, closed at once, stores the designed column widths.
 TEST_F(ScreenTest, FirstStartAndCloseStoreTheDesignedColumnWidths) {
   fs::create_directories(Folder("app"));

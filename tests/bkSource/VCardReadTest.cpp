@@ -60,23 +60,24 @@ TEST_F(VCardReadTest, FilesOfPhonesWebmailAndMailClientsBecomeContacts) {
        {"Иван Петренко|||555-12-34||",
         "Олена Коваль|044 123-45-67|044 222-33-44|+38 067 123-45-67|05.04.1980|"
         "Line one\r\nLine two, soft broken; done"}},
-      // Version 3.0, CR LF: labelled groups, TYPE lists, a year-less birthday (not kept yet), an
+      // Version 3.0, CR LF: labelled groups, TYPE lists, a year-less birthday, an
       // escaped and folded note, a birthday with a time, N without FN, a fax number (no
       // telephone to call: not placed).
       {"vcard/phone-3.0.vcf",
        {"Jane Doe|||+1 555-01-04|31.12.1990|",
-        "John Ronald Smith|555-01-03|555-01-02|555 010-00-01||Met at the conference, hall B; "
+        "John Ronald Smith|555-01-03|555-01-02|555 010-00-01|14.07.----|Met at the conference, "
+        "hall B; "
         "see\r\nthe "
         "card. A long note that a phone folds over more than one line."}},
       // Version 4.0: tel: URIs with an extension, a birthday two centuries back, a year-less one.
       {"vcard/webmail-4.0.vcf",
-       {"Ada Lovelace||+44 207 946-09-58|+44 770 090-01-23|10.12.1815|", "No Year|||1-23-45||"}},
+       {"Ada Lovelace||+44 207 946-09-58|+44 770 090-01-23|10.12.1815|",
+        "No Year|||1-23-45|15.04.----|"}},
       // Other programs' CSV files. Typed phones, a cell of two values, a quoted note over two
-      // lines, a year-less birthday
-      // (not kept yet).
+      // lines, a year-less birthday.
       {"foreign/webmail-older.csv",
        {"Олена Коваль||044 222-33-44|+38 067 123-45-67|05.04.1980|Two\r\nlines, with a comma",
-        "John Smith|555-01-03||||"}},
+        "John Smith|555-01-03|||14.07.----|"}},
       // With a byte order mark and LF ends; the name from its parts, a patronymic in the middle.
       {"foreign/webmail-newer.csv",
        {"Коваль Олена Петрівна|044 123-45-67||+38 067 123-45-67|05.04.1980|",
@@ -92,6 +93,40 @@ TEST_F(VCardReadTest, FilesOfPhonesWebmailAndMailClientsBecomeContacts) {
     EXPECT_EQ(counts.Added, static_cast<int>(c.Contacts.size()));
     EXPECT_EQ(counts.Missed, 0);
     EXPECT_EQ(Contacts(), c.Contacts);
+  }
+}
+
+// The forms other programs give a birthday without a year, and dates that look like one but are
+// not.
+TEST_F(VCardReadTest, BirthdaysWithoutAYearInEveryFormTheyArrive) {
+  struct TCase {
+    std::string File;
+    std::string Content;
+    std::string Birth;
+  };
+  const auto card = [](const std::string& bday) {
+    return "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:A\r\n" + bday + "\r\nEND:VCARD\r\n";
+  };
+  const std::string mailClient = "First Name,Birth Year,Birth Month,Birth Day\r\nA,";
+  const std::vector<TCase> cases = {
+      {"a.vcf", card("BDAY:--0415"), "15.04.----"},
+      {"a.vcf", card("BDAY:--04-15"), "15.04.----"},
+      {"a.vcf", card("BDAY;VALUE=date:--0229"), "29.02.----"},
+      {"a.vcf", card("BDAY;X-APPLE-OMIT-YEAR=1604:1604-04-15"), "15.04.----"},
+      {"a.vcf", card("BDAY;X-APPLE-OMIT-YEAR=1604:1990-04-15"), "15.04.1990"},
+      {"a.vcf", card("BDAY:--0230"), ""},
+      {"a.vcf", card("BDAY:--1304"), ""},
+      {"a.vcf", card("BDAY:---15"), ""},
+      {"a.csv", "Name,Birthday\r\nA,--04-15\r\n", "15.04.----"},
+      {"a.csv", mailClient + ",4,15\r\n", "15.04.----"},
+      {"a.csv", mailClient + "1990,4,15\r\n", "15.04.1990"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Content);
+    book->Table().EmptyFile();
+    std::ofstream(folder / c.File, std::ios::binary) << c.Content;
+    EXPECT_EQ(Import((folder / c.File).string()).Added, 1);
+    EXPECT_EQ(Contacts(), std::vector<std::string>{"A||||" + c.Birth + "|"});
   }
 }
 
@@ -156,6 +191,7 @@ TEST_F(VCardReadTest, BookToVCardToBookKeepsEveryFieldInBothVersions) {
        "a; b, c \\ d\r\nsecond line\r\n" + std::string(200, 'x')},
       {"Zoë 王", "", "", "5-55", "", ""},
       {"Cher", "", "", "", "01.01.1900", ""},
+      {"No Year", "", "", "", "29.02.----", ""},
   };
   for (const TContactTexts& contact : contacts) book->InsertContact(contact);
   const std::vector<std::string> before = Contacts();
@@ -163,7 +199,7 @@ TEST_F(VCardReadTest, BookToVCardToBookKeepsEveryFieldInBothVersions) {
     const std::string path = (folder / "round.vcf").string();
     WriteVCardFile(*book, path, version);
     book->Table().EmptyFile();
-    EXPECT_EQ(Import(path).Added, 3);
+    EXPECT_EQ(Import(path).Added, 4);
     EXPECT_EQ(Contacts(), before);
   }
 }

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "bkSource/ContactFile.h"
+#include "bkSource/CsvImport.h"
 #include "bkSource/VCardFormat.h"
 #include "bkSource/VCardWriter.h"
 #include "tests/bkSource/BookFixture.h"
@@ -172,6 +174,34 @@ TEST_F(VCardWriteTest, AnIndependentParserReadsBothVersionsAsWritten) {
     const std::string parsed = Parsed(path);
     EXPECT_EQ(parsed, expected);
   }
+}
+
+// Cards of both versions whose birthdays have no year come into the book and go out again, read
+// back by the independent parser: "--MMDD" in 4.0, the year 1604 named as omitted in 3.0.
+TEST_F(VCardWriteTest, YearlessBirthdaysGoFromCardsThroughTheBookToCardsOfBothVersions) {
+  for (const char* file : {"vcard/webmail-4.0.vcf", "vcard/phone-3.0.vcf"}) {
+    ImportContacts(*OpenContactFile(std::string(CONTACT_FIXTURES) + file), *book, {});
+  }
+  book->InsertContact({"Leap", "", "", "", "29.02.----", ""});
+  const auto birthdays = [](const std::string& parsed) {
+    std::vector<std::string> lines;
+    std::istringstream text(parsed);
+    for (std::string line; std::getline(text, line);) {
+      if (line.starts_with("BDAY")) lines.push_back(line);
+    }
+    return lines;
+  };
+  // In the name order: Ada, Jane, John (14.07), Leap, No Year (15.04).
+  EXPECT_EQ(birthdays(Parsed(Export(TVCardVersion::V4))),
+            (std::vector<std::string>{"BDAY;=18151210", "BDAY;=19901231", "BDAY;=--0714",
+                                      "BDAY;=--0229", "BDAY;=--0415"}));
+  const std::string v3 = Export(TVCardVersion::V3);
+  EXPECT_EQ(
+      birthdays(Parsed(v3)),
+      (std::vector<std::string>{
+          "BDAY;=1815-12-10", "BDAY;=1990-12-31", "BDAY;;X-APPLE-OMIT-YEAR=1604=1604-07-14",
+          "BDAY;;X-APPLE-OMIT-YEAR=1604=1604-02-29", "BDAY;;X-APPLE-OMIT-YEAR=1604=1604-04-15"}));
+  EXPECT_NE(ReadFile(v3).find("\r\nBDAY;X-APPLE-OMIT-YEAR=1604:1604-02-29\r\n"), std::string::npos);
 }
 
 TEST_F(VCardWriteTest, UidsStayWithTheContactAndDifferAcrossContactsAndBooks) {

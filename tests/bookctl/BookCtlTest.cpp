@@ -10,9 +10,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <cstdlib>
 #include <sstream>
 
 #include "LocalDb/UCodePage1251.h"
@@ -179,6 +180,35 @@ TEST_F(BookCtlTest, BirthdaysOfAGivenDay) {
   EXPECT_TRUE(Run({"--lang", "ukr", "birthdays", "--today", "2026-12-12"}).Out.starts_with(
       "Не забудьте привітати з днем народження!\n12 грудня 2026  (сьогодні)"));
   EXPECT_EQ(Run({"birthdays", "--today", "2026-06-01"}).Out, "");
+}
+
+// A birthday without a year is given as "dd.mm.----" and listed so; "dd.mm" alone stays a day of
+// this year. It keeps its place in the orders, is reminded of without an age, and comes back
+// from the CSV export whole.
+TEST_F(BookCtlTest, ABirthdayWithoutAYearIsAddedListedRemindedAndExported) {
+  ASSERT_EQ(Run({"add", "NoYear", "", "", "", "12.12.----", ""}).Status, 0);
+  Run({"add", "Dated", "", "", "", "12.12.1990", ""});
+  Run({"add", "ThisYear", "", "", "", "01.02", ""});
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  const std::string thisYear = "ThisYear;;;;01.02." + std::to_string(local.tm_year + 1900) + ";\n";
+  const std::string listed = "NoYear;;;;12.12.----;\nDated;;;;12.12.1990;\n" + thisYear;
+  EXPECT_EQ(Run({"list", "--order", "birth-year"}).Out, listed);
+  EXPECT_EQ(Run({"list", "--order", "birth-month"}).Out,
+            thisYear + "NoYear;;;;12.12.----;\nDated;;;;12.12.1990;\n");
+  EXPECT_EQ(Run({"--lang", "rus", "find", "birth", "12.12"}).Out, "12.12\nNoYear;;;;12.12.----;\n");
+  EXPECT_EQ(
+      Run({"birthdays", "--today", "2026-12-12"}).Out,
+      "Do not forget to felicitate births on a day!\n12 December 2026  (today)\n\nNoYear\n\n--\n"
+      "Do not forget to felicitate births on a day!\n12 December 2026  (today)\n\nDated\n36\n--\n");
+
+  const std::string exported = (folder / "out.csv").string();
+  ASSERT_EQ(Run({"export", exported}).Status, 0);
+  EXPECT_NE(FileText(exported).find("\r\nNoYear;;;;12.12.----;\r\n"), std::string::npos);
+  std::filesystem::remove(folder / "book.dat");
+  EXPECT_EQ(Run({"--lang", "ukr", "import", exported}).Status, 0);
+  EXPECT_EQ(Run({"list", "--order", "birth-year"}).Out, listed);
 }
 
 TEST_F(BookCtlTest, ExportAndImportRoundTrip) {

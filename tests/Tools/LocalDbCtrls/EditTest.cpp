@@ -95,6 +95,44 @@ TEST(DateEditTest, ZerosAndPlaceholdersAreNoDate) {
   EXPECT_EQ(w.edit->text(), QStringLiteral("__.__.____"));
 }
 
+// Without a year only day and month take typing; dashes typed into a date with a year never make
+// one without.
+TEST(DateEditTest, WithoutAYearOnlyDayAndMonthAreTyped) {
+  DateWindow w;
+  w.Type("1504----");
+  w.Leave();
+  EXPECT_EQ(w.edit->text(), QStringLiteral("15.04.____"));
+  EXPECT_FALSE(w.edit->DateIsValid());
+
+  w.edit->SetYearKnown(false);
+  EXPECT_EQ(w.edit->text(), QStringLiteral("15.04.----"));
+  EXPECT_EQ(w.edit->DateText(), "15.04.----");
+  EXPECT_TRUE(w.edit->DateIsValid());
+  w.Enter();
+  w.Key(Qt::Key_End);
+  w.Type("1990");  // the year's places take nothing
+  w.Key(Qt::Key_Backspace);
+  w.Type("6");
+  EXPECT_EQ(w.edit->text(), QStringLiteral("15.06.----"));
+  EXPECT_EQ(w.edit->cursorPosition(), 5);
+
+  const std::pair<const char*, bool> typed[] = {{"2902", true}, {"3002", false}, {"0000", true}};
+  for (const auto& [digits, valid] : typed) {
+    w.edit->SetDateText("");
+    w.edit->SetYearKnown(false);
+    w.Type(digits);
+    EXPECT_EQ(w.edit->DateIsValid(), valid) << digits;
+  }
+  EXPECT_EQ(w.edit->DateText(), "");  // zeros are no date, with or without a year
+
+  w.edit->SetDateText("29.02.----");
+  EXPECT_FALSE(w.edit->YearKnown());
+  w.edit->SetYearKnown(true);
+  EXPECT_EQ(w.edit->text(), QStringLiteral("29.02.____"));
+  w.edit->SetDateText("07.11.1975");
+  EXPECT_TRUE(w.edit->YearKnown());
+}
+
 TEST(DateEditTest, CaretNeverRestsBeforeASeparator) {
   DateWindow w;
   w.edit->SetDateText("12.05.1999");

@@ -17,6 +17,9 @@ def main(path):
         for name in ("fn", "n", "tel", "bday", "note", "uid"):
             for line in card.contents.get(name, []):
                 types = ",".join(t.lower() for t in line.params.get("TYPE", []))
+                # The year a birthday without one is written with, in version 3.0.
+                for omitted in line.params.get("X-APPLE-OMIT-YEAR", []):
+                    types += ";X-APPLE-OMIT-YEAR=" + omitted
                 value = line.value
                 if name == "n":
                     value = "|".join([value.family, value.given, value.additional])
