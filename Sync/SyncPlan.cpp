@@ -129,8 +129,12 @@ private:
         unmatched.push_back(card);
       }
     }
+    std::multimap<std::string, std::int32_t> unlinkedByName;
+    for (const auto& [key, texts] : book_) {
+      if (!linkedKeys_.contains(key)) unlinkedByName.emplace(texts.Name, key);
+    }
     for (const TServerCard* card : unmatched) {
-      const std::int32_t key = SamePersonUnlinked(card->Texts);
+      const std::int32_t key = SamePersonUnlinked(unlinkedByName, card->Texts);
       if (key != 0) {
         Match(key, card);
       } else {
@@ -139,9 +143,11 @@ private:
     }
   }
 
-  std::int32_t SamePersonUnlinked(const TContactTexts& texts) const {
-    for (const auto& [key, contact] : book_) {
-      if (!linkedKeys_.contains(key) && SamePerson(contact, texts)) return key;
+  std::int32_t SamePersonUnlinked(const std::multimap<std::string, std::int32_t>& byName,
+                                  const TContactTexts& texts) const {
+    const auto [from, to] = byName.equal_range(texts.Name);
+    for (auto it = from; it != to; ++it) {
+      if (!linkedKeys_.contains(it->second) && SamePerson(book_.at(it->second), texts)) return it->second;
     }
     return 0;
   }

@@ -47,8 +47,10 @@ TSyncSummary TSyncRun::Run() {
   collection_ = std::make_unique<TDavCollection>(client_, url);
   // Another collection than last time: its cards are matched afresh, as at a first sync.
   if (state_.Collection != S(collection_->Url().toString())) {
-    state_ = {S(collection_->Url().toString()), {}, {}};
+    state_ = {{}, {}, S(collection_->Url().toString()), {}, {}};
   }
+  state_.Address = S(client_.Account().Url.toString());
+  state_.User = S(client_.Account().User);
   for (const TSyncEntry& entry : state_.Entries) entries_[entry.Key] = entry;
 
   const TCollectionListing listing = collection_->List(Q(state_.SyncToken));

@@ -13,6 +13,17 @@ const TLanguageTexts<TSyncTexts> SyncTexts = {{
         .ConflictCopy = "%0:s (копия при конфликте)",
         .Summary = "В книге: добавлено %0:d, изменено %1:d, удалено %2:d; на сервере: добавлено "
                    "%3:d, изменено %4:d, удалено %5:d; конфликтов: %6:d",
+        .ActSyncCaption = "Синхронизировать…",
+        .ActSyncHint = "Синхронизировать книгу с сервером контактов (CardDAV)",
+        .AccountTitle = "Синхронизация",
+        .AddressLabel = "Адрес сервера:",
+        .UserLabel = "Имя пользователя:",
+        .PasswordLabel = "Пароль:",
+        .NoSecretService = "Хранилище паролей рабочего стола недоступно, поэтому пароль "
+                           "запрашивается при каждой синхронизации и нигде не сохраняется.",
+        .SyncButton = "Синхронизировать",
+        .CancelButton = "Отмена",
+        .StepsOfTotal = "Выполнено шагов: %0:d из %1:d",
     },
     {
         .Unreachable = "Сервер %0:s недоступний: %1:s",
@@ -26,6 +37,17 @@ const TLanguageTexts<TSyncTexts> SyncTexts = {{
         .ConflictCopy = "%0:s (копія під час конфлікту)",
         .Summary = "У книзі: додано %0:d, змінено %1:d, видалено %2:d; на сервері: додано %3:d, "
                    "змінено %4:d, видалено %5:d; конфліктів: %6:d",
+        .ActSyncCaption = "Синхронізувати…",
+        .ActSyncHint = "Синхронізувати книгу з сервером контактів (CardDAV)",
+        .AccountTitle = "Синхронізація",
+        .AddressLabel = "Адреса сервера:",
+        .UserLabel = "Ім'я користувача:",
+        .PasswordLabel = "Пароль:",
+        .NoSecretService = "Сховище паролів робочого столу недоступне, тому пароль "
+                           "запитується під час кожної синхронізації і ніде не зберігається.",
+        .SyncButton = "Синхронізувати",
+        .CancelButton = "Скасувати",
+        .StepsOfTotal = "Виконано кроків: %0:d з %1:d",
     },
     {
         .Unreachable = "The server %0:s cannot be reached: %1:s",
@@ -39,5 +61,16 @@ const TLanguageTexts<TSyncTexts> SyncTexts = {{
         .ConflictCopy = "%0:s (conflict copy)",
         .Summary = "Book: %0:d added, %1:d changed, %2:d deleted; server: %3:d added, %4:d "
                    "changed, %5:d deleted; conflicts: %6:d",
+        .ActSyncCaption = "Synchronize…",
+        .ActSyncHint = "Synchronize the book with a contacts server (CardDAV)",
+        .AccountTitle = "Synchronize",
+        .AddressLabel = "Server address:",
+        .UserLabel = "User name:",
+        .PasswordLabel = "Password:",
+        .NoSecretService = "The desktop's password store is not available, so the password is "
+                           "asked for at every sync and kept nowhere.",
+        .SyncButton = "Synchronize",
+        .CancelButton = "Cancel",
+        .StepsOfTotal = "Steps done: %0:d of %1:d",
     },
 }};

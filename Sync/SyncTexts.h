@@ -19,6 +19,17 @@ struct TSyncTexts {
   // The summary: %0:d..%2:d added, changed, deleted in the book; %3:d..%5:d on the server;
   // %6:d conflicts.
   std::string Summary;
+  // The window: the command, the account dialog, the progress (%0:d steps done, %1:d of all).
+  std::string ActSyncCaption;
+  std::string ActSyncHint;
+  std::string AccountTitle;
+  std::string AddressLabel;
+  std::string UserLabel;
+  std::string PasswordLabel;
+  std::string NoSecretService;  // why the password is asked each time
+  std::string SyncButton;
+  std::string CancelButton;
+  std::string StepsOfTotal;
 };
 
 extern const TLanguageTexts<TSyncTexts> SyncTexts;

@@ -98,7 +98,10 @@ TSyncState TSyncStateFile::Load() const {
   if (!std::getline(lines, line) || line != kHeader) throw damaged();
   while (std::getline(lines, line)) {
     const std::vector<std::string> fields = Fields(line);
-    if (fields[0] == "collection" && fields.size() == 2) {
+    if (fields[0] == "account" && fields.size() == 3) {
+      state.Address = fields[1];
+      state.User = fields[2];
+    } else if (fields[0] == "collection" && fields.size() == 2) {
       state.Collection = fields[1];
     } else if (fields[0] == "token" && fields.size() == 2) {
       state.SyncToken = fields[1];
@@ -115,6 +118,7 @@ TSyncState TSyncStateFile::Load() const {
 
 void TSyncStateFile::Save(const TSyncState& state) const {
   std::string text = std::string(kHeader) + "\n";
+  text += Joined({"account", state.Address, state.User});
   text += Joined({"collection", state.Collection});
   text += Joined({"token", state.SyncToken});
   for (const TSyncEntry& entry : state.Entries) {

@@ -2,7 +2,8 @@
 // What the book remembers of its sync with a contacts server, in a file beside the data file
 // ("book.sync" beside "book.dat"; doc/book_dat.md shows its lines).
 //
-// For the address book collection it was synced with: the collection's address, the server's
+// The address and user name the user gave. For the address book collection it was synced with:
+// the collection's address, the server's
 // sync token, and for each contact linked to a card the contact's key, the card's UID, path and
 // ETag, and a digest of the contact's six texts as they were when the two last agreed. An entry
 // with an empty ETag is an upload that was decided but not yet confirmed: it is written before the
@@ -27,6 +28,10 @@ struct TSyncEntry {
 };
 
 struct TSyncState {
+  // The address and user name the sync was last asked with (never the password), for the
+  // window to offer again.
+  std::string Address;
+  std::string User;
   std::string Collection;  // the address book's address; empty: never synced
   std::string SyncToken;
   std::vector<TSyncEntry> Entries;

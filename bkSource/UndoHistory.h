@@ -25,7 +25,7 @@
 #include "LocalDb/UDateTime.h"
 #include "bkSource/BookData.h"
 
-enum class TUndoKind { Add, Edit, Delete, Import };
+enum class TUndoKind { Add, Edit, Delete, Import, Sync };
 
 class TUndoHistory {
 public:

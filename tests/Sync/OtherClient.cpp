@@ -49,6 +49,12 @@ TDavReply TOtherClient::Put(const std::string& path, const std::string& card,
                       {{"Content-Type", "text/vcard"}, condition});
 }
 
+void TOtherClient::PutCollection(const std::string& path, const std::string& cards) {
+  const TDavReply reply =
+      client_.Send("PUT", At(path), QByteArray::fromStdString(cards), {{"Content-Type", "text/vcard"}});
+  if (reply.Status != 201) throw std::runtime_error("PUT answered " + std::to_string(reply.Status));
+}
+
 TDavReply TOtherClient::Delete(const std::string& path, const QByteArray& ifMatch) {
   return client_.Send("DELETE", At(path), {}, {{"If-Match", ifMatch}});
 }

@@ -22,6 +22,9 @@ public:
   void MakeAddressBook(const std::string& path);
   // The reply to a PUT of the card at path: new without an ETag, else If-Match it.
   TDavReply Put(const std::string& path, const std::string& card, const QByteArray& ifMatch = {});
+  // Puts a whole address book of cards in one request at path (ending in "/"), as Radicale
+  // allows: quick to fill a large one.
+  void PutCollection(const std::string& path, const std::string& cards);
   TDavReply Delete(const std::string& path, const QByteArray& ifMatch);
   TDavReply Get(const std::string& path);
   // Every card of the collection at path: its path and text.

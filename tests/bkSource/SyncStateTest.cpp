@@ -9,13 +9,17 @@
 namespace {
 
 TSyncState SampleState() {
-  return {"https://host/anna/contacts/",
+  return {"https://host/",
+          "anna",
+          "https://host/anna/contacts/",
           "http://radicale.org/ns/sync/1",
           {{7, "urn:uuid:1", "/anna/contacts/a b.vcf", "\"e1\"", "0011"},
            {12, "odd\tuid\\with\r\nbreaks", "/anna/contacts/x.vcf", "", "ff"}}};
 }
 
 void ExpectEqual(const TSyncState& a, const TSyncState& b) {
+  EXPECT_EQ(a.Address, b.Address);
+  EXPECT_EQ(a.User, b.User);
   EXPECT_EQ(a.Collection, b.Collection);
   EXPECT_EQ(a.SyncToken, b.SyncToken);
   ASSERT_EQ(a.Entries.size(), b.Entries.size());
