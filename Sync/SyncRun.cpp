@@ -35,8 +35,7 @@ std::string SyncSummaryText(const TSyncSummary& s) {
 }
 
 TSyncRun::TSyncRun(TBook& book, TDavClient& client, TProgress progress)
-    : book_(book), client_(client), progress_(std::move(progress)),
-      bookIdentity_(VCardBookIdentity(book)) {}
+    : book_(book), client_(client), progress_(std::move(progress)) {}
 
 TSyncRun::~TSyncRun() = default;
 
@@ -57,7 +56,7 @@ TSyncSummary TSyncRun::Run() {
   const TServerView server = ReadServer(listing);
   const std::vector<TSyncAction> actions =
       PlanSync(state_.Entries, ReadBook(), server,
-               [this](std::int32_t key) { return VCardUid(bookIdentity_, key); });
+               [this](std::int32_t key) { return VCardUidOf(book_, key); });
   total_ = static_cast<int>(actions.size());
   ApplyInBook(actions);
   SaveState();
@@ -123,7 +122,7 @@ void TSyncRun::Download(const std::vector<const TSyncAction*>& downloads) {
       // A birthday the book cannot read is dropped rather than the whole card.
       TContactTexts texts = action->Card->Texts;
       if (!TBook::CheckContact(texts)) texts.Birth.clear();
-      batch.Add(texts);
+      batch.Add(texts, cards_.at(action->Card->Path).Extras);
       added.emplace_back(book_.CurrentKey(), action->Card);
       batch.CommitIfDue();
       Step();
@@ -143,6 +142,7 @@ void TSyncRun::ChangeInBook(const TSyncAction& action) {
     case TSyncStep::TakeServer:
       book_.GoToKey(entry.Key);
       book_.EditContact(action.Card->Texts);
+      book_.SetExtras(entry.Key, cards_.at(action.Card->Path).Extras);
       Link(entry.Key, *action.Card);
       ++summary_.BookChanged;
       break;
@@ -166,14 +166,18 @@ void TSyncRun::ChangeInBook(const TSyncAction& action) {
 
 void TSyncRun::ResolveConflict(TSyncEntry entry, const TServerCard& card) {
   const TContactTexts ours = Contact(entry.Key);
+  TContactExtras ourExtras = ExtrasOf(entry.Key);
   book_.EditContact(card.Texts);
+  book_.SetExtras(entry.Key, cards_.at(card.Path).Extras);
   entry.Uid = card.Uid;
   entry.Path = card.Path;
   entries_[entry.Key] = entry;
   Link(entry.Key, card);
   TContactTexts copy = ours;
   copy.Name = FormatIndexed(CurrentOf(SyncTexts).ConflictCopy, {ours.Name});
-  uploads_.push_back(InsertContact(copy));
+  // The copy is a contact of its own: the UID the card had stays with the card.
+  std::erase_if(ourExtras.Properties, [](const TVCardProperty& property) { return property.Name == "UID"; });
+  uploads_.push_back(InsertContact(copy, std::move(ourExtras)));
   ++summary_.BookChanged;
   ++summary_.Conflicts;
 }
@@ -183,9 +187,14 @@ void TSyncRun::Link(std::int32_t key, const TServerCard& card) {
   entries_[key] = {key, card.Uid, card.Path, card.ETag, ContactDigest(book_.CurrentContact())};
 }
 
-std::int32_t TSyncRun::InsertContact(const TContactTexts& texts) {
-  book_.InsertContact(texts);
+std::int32_t TSyncRun::InsertContact(const TContactTexts& texts, TContactExtras extras) {
+  book_.InsertContact(texts, std::move(extras));
   return book_.CurrentKey();
+}
+
+TContactExtras TSyncRun::ExtrasOf(std::int32_t key) const {
+  const TContactExtras* extras = book_.Extras().Find(key);
+  return extras != nullptr ? *extras : TContactExtras();
 }
 
 TContactTexts TSyncRun::Contact(std::int32_t key) {
@@ -229,7 +238,7 @@ void TSyncRun::UploadPending() {
     const std::int32_t key = uploads_[i];
     TSyncEntry& entry = entries_[key];
     entry.Key = key;
-    if (entry.Uid.empty()) entry.Uid = VCardUid(bookIdentity_, key);
+    if (entry.Uid.empty()) entry.Uid = VCardUidOf(book_, key);
     if (entry.Path.empty()) entry.Path = S(collection_->PathForUid(Q(entry.Uid)));
     entry.ETag.clear();
     entry.Digest = ContactDigest(Contact(key));
@@ -250,7 +259,8 @@ void TSyncRun::Written() {
 
 void TSyncRun::UploadNew(std::int32_t key) {
   TSyncEntry& entry = entries_.at(key);
-  const QByteArray card = QByteArray::fromStdString(CardForServer(Contact(key), entry.Uid, nullptr));
+  const QByteArray card = QByteArray::fromStdString(
+      CardForServer(Contact(key), entry.Uid, ExtrasOf(key), TVCardVersion::V4));
   const TWriteOutcome outcome = collection_->Put(Q(entry.Path), card, {});
   if (outcome.Result == TWriteResult::Done) {
     entry.ETag = S(outcome.ETag);
@@ -283,8 +293,9 @@ void TSyncRun::LinkExisting(TSyncEntry entry, const TServerCard& card) {
 
 void TSyncRun::UploadChange(TSyncEntry entry, const TReadCard* original) {
   const TContactTexts texts = Contact(entry.Key);
-  const QByteArray card =
-      QByteArray::fromStdString(CardForServer(texts, entry.Uid, original ? &original->Card : nullptr));
+  const QByteArray card = QByteArray::fromStdString(
+      original != nullptr ? CardForServer(texts, entry.Uid, original->Extras, original->Version)
+                          : CardForServer(texts, entry.Uid, ExtrasOf(entry.Key), TVCardVersion::V4));
   const TWriteOutcome outcome = collection_->Put(Q(entry.Path), card, QByteArray::fromStdString(entry.ETag));
   if (outcome.Result == TWriteResult::Done) {
     entry.ETag = S(outcome.ETag);
@@ -314,7 +325,7 @@ void TSyncRun::DeleteOnServer(const TSyncEntry& entry) {
   // Changed on the server after it was deleted here: it stays, with the change.
   entries_.erase(entry.Key);
   if (std::optional<TServerCard> now = FetchOne(entry.Path)) {
-    const std::int32_t key = InsertContact(now->Texts);
+    const std::int32_t key = InsertContact(now->Texts, cards_.at(now->Path).Extras);
     Link(key, *now);
     ++summary_.BookAdded;
   }

@@ -71,7 +71,8 @@ private:
   std::optional<TServerCard> FetchOne(const std::string& path);
   std::optional<TServerCard> FindUid(const std::string& uid);
   void Link(std::int32_t key, const TServerCard& card);
-  std::int32_t InsertContact(const TContactTexts& texts);
+  std::int32_t InsertContact(const TContactTexts& texts, TContactExtras extras);
+  TContactExtras ExtrasOf(std::int32_t key) const;
   TContactTexts Contact(std::int32_t key);
   void SaveState();
   void Step();
@@ -81,7 +82,6 @@ private:
   TDavClient& client_;
   TProgress progress_;
   std::unique_ptr<TDavCollection> collection_;
-  std::string bookIdentity_;
   struct TSyncState state_;
   std::map<std::int32_t, TSyncEntry> entries_;
   std::vector<std::int32_t> uploads_;  // contacts to send as new cards

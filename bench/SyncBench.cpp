@@ -75,7 +75,8 @@ std::vector<std::string> CardsOf(TBook& book) {
   std::vector<std::string> cards;
   TTableBook& table = book.Table();
   for (table.First(); !table.Eof(); table.Next()) {
-    cards.push_back(CardForServer(book.CurrentContact(), VCardUid("bench", book.CurrentKey()), nullptr));
+    cards.push_back(CardForServer(book.CurrentContact(), VCardUid("bench", book.CurrentKey()), {},
+                                  TVCardVersion::V4));
   }
   return cards;
 }

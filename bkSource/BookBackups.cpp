@@ -14,8 +14,6 @@ constexpr const char* kExtension = ".dat";
 constexpr std::size_t kDayLength = 10;             // yyyy-mm-dd
 constexpr std::size_t kMomentLength = 10 + 1 + 6;  // yyyy-mm-dd-hhnnss
 constexpr std::size_t kMaxCopyNumberDigits = 3;    // yyyy-mm-dd-N, N up to 100
-// The name, beside the data file, the restored copy takes before it is renamed over it.
-constexpr const char* kIncomingSuffix = ".restore.new";
 // The restored book is opened again at once; another program that grabbed it in that moment
 // (bookctl) is waited for as the start-up waits for it.
 constexpr int kReopenAttempts = 100;
@@ -121,20 +119,50 @@ std::string TBookBackups::Restore(const std::string& name) {
   // book is replaced, so that a crash at any point leaves one of the two lists in a file.
   const std::string kept = MomentCopyName(Now());
   TFileSystem& files = book_.FileSystem();
-  if (!files.MakeFolder(FolderPath()) || !files.CopyNew(book_.DataFilePath(), CopyPath(kept))) {
+  if (!files.MakeFolder(FolderPath()) || !book_.CopyDataFiles(CopyPath(kept))) {
     Refuse(texts.KeepFailed);
   }
-  // The copy goes beside the data file whole and flushed first, so that the one rename over the
-  // data file puts a whole book in its place. A leftover of a restore cut short goes first.
-  const std::string incoming = book_.DataFilePath() + kIncomingSuffix;
-  if (files.FileExists(incoming) && !files.RemoveFile(incoming)) Refuse(texts.ReplaceFailed);
-  if (!files.CopyNew(CopyPath(name), incoming)) Refuse(texts.ReplaceFailed);
-  if (!files.Replace(incoming, book_.DataFilePath())) {
-    files.RemoveFile(incoming);
-    Refuse(texts.ReplaceFailed);
-  }
+  PutInPlace(CopyPath(name));
   Reopen();
   return kept;
+}
+
+void TBookBackups::PutInPlace(const std::string& copyPath) {
+  // Both files of the copy go beside the book's whole and flushed first, the data file's before
+  // the extras', so that the renames over the book's files put whole files in their place. The
+  // data file is renamed first: an incoming extras file found without an incoming data file is
+  // then the rest of a restore cut short, which the next open finishes (TBook::Open). A copy
+  // without extras brings an empty extras file where the book has one, so that no contact of
+  // it takes extras of the book as it was. Leftovers of a restore cut short go first.
+  const TBackupTexts& texts = CurrentOf(BackupTexts);
+  TFileSystem& files = book_.FileSystem();
+  const std::string incoming = book_.DataFilePath() + TBook::RestoreSuffix;
+  const std::string extras = ExtrasPathOf(book_.DataFilePath());
+  const std::string incomingExtras = extras + TBook::RestoreSuffix;
+  for (const std::string& leftover : {incoming, incomingExtras}) {
+    if (files.FileExists(leftover) && !files.RemoveFile(leftover)) Refuse(texts.ReplaceFailed);
+  }
+  const std::string copyExtras = ExtrasPathOf(copyPath);
+  const std::string noExtras = std::string(TExtrasStore::FormatLine) + "\n";
+  // The copy's extras; none where the copy has none but the book has some.
+  const auto extrasReady = [&] {
+    if (files.FileExists(copyExtras)) return files.CopyNew(copyExtras, incomingExtras);
+    if (!files.FileExists(extras)) return true;
+    const std::vector<std::uint8_t> empty(noExtras.begin(), noExtras.end());
+    return files.CreateExclusive(incomingExtras, false, empty) != nullptr;
+  };
+  if (!files.CopyNew(copyPath, incoming) || !extrasReady()) {
+    files.RemoveFile(incoming);
+    files.RemoveFile(incomingExtras);
+    Refuse(texts.ReplaceFailed);
+  }
+  if (!files.Replace(incoming, book_.DataFilePath())) {
+    files.RemoveFile(incoming);
+    files.RemoveFile(incomingExtras);
+    Refuse(texts.ReplaceFailed);
+  }
+  // From here on the restored book is in place; its extras follow now or at the next open.
+  if (files.FileExists(incomingExtras)) files.Replace(incomingExtras, extras);
 }
 
 void TBookBackups::Reopen() {
@@ -157,7 +185,11 @@ void TBookBackups::TakeStartCopy(const TBackupRetention& rule, TDateTime today) 
 std::vector<std::string> TBookBackups::Prune(const TBackupRetention& rule, TDateTime today) {
   std::vector<std::string> removed;
   for (const std::string& name : CopiesBeyondRetention(DatedCopies(), rule, today)) {
-    if (book_.FileSystem().RemoveFile(CopyPath(name))) removed.push_back(name);
+    // The extras first: a data file's copy never lies without them while it lies there.
+    const std::string extras = ExtrasPathOf(CopyPath(name));
+    TFileSystem& files = book_.FileSystem();
+    if (files.FileExists(extras) && !files.RemoveFile(extras)) continue;
+    if (files.RemoveFile(CopyPath(name))) removed.push_back(name);
   }
   return removed;
 }

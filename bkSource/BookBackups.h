@@ -7,7 +7,8 @@
 // moment, "yyyy-mm-dd-hhnnss.dat" (the book as it was just before a restore). Other files in the
 // folder are no copies: they are neither listed nor removed. A copy is read as a book of its own,
 // read-only and beside other readers, so that listing and restoring never need the lock of the
-// live book; every file goes through the book's file system.
+// live book; every file goes through the book's file system. A copy's extras file
+// (ContactExtras.h) lies beside it, "yyyy-mm-dd.extras", and goes and comes back with it.
 
 #include <optional>
 #include <string>
@@ -35,9 +36,9 @@ public:
   std::vector<TBackupCopy> List() const;
 
   // Puts the copy of that name in the place of the open book: the book as it is is first kept
-  // as a copy named after now, then the data file is replaced with the copy in one step (copied
-  // beside it as "book.dat.restore.new", flushed, renamed over it, the folder flushed), and the
-  // book is opened again.
+  // as a copy named after now (with its extras), then the data file is replaced with the copy
+  // in one step (copied beside it as "book.dat.restore.new", flushed, renamed over it, the
+  // folder flushed), then the extras file the same way, and the book is opened again.
   // Returns the name of the copy that keeps the book as it was. Throws EGeneral, with the book
   // unchanged and still open, when the copy is missing or unreadable or either write fails;
   // should the restored book not open again, that failure is thrown and the book is closed.
@@ -57,6 +58,8 @@ private:
   std::string CopyPath(const std::string& name) const;
   std::vector<TDatedCopy> DatedCopies() const;
   TBackupCopy Read(const TDatedCopy& copy) const;
+  // Puts the copy's data file and extras file in the place of the book's.
+  void PutInPlace(const std::string& copyPath);
   void Reopen();
 
   TBook& book_;

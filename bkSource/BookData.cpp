@@ -3,12 +3,14 @@
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
+#include <unordered_set>
 #include <utility>
 
 #include "LocalDb/UCodePage1251.h"
 #include "LocalDb/UCoding.h"
 #include "LocalDb/UErrors.h"
 #include "bkSource/BirthSearch.h"
+#include "bkSource/ExtrasTexts.h"
 #include "bkSource/TextIntface.h"
 #include "bkSource/UnicodeConversion.h"
 #include "bkSource/YearlessBirthday.h"
@@ -39,7 +41,11 @@ std::string ReminderWithoutAge(const std::string& dateText, const std::string& d
 }  // namespace
 
 TBook::TBook(std::string folder, std::string dataFileName, TFileSystem& fileSystem)
-    : folder_(std::move(folder)), dataFileName_(std::move(dataFileName)), fileSystem_(fileSystem), table_(fileSystem) {
+    : folder_(std::move(folder)),
+      dataFileName_(std::move(dataFileName)),
+      fileSystem_(fileSystem),
+      table_(fileSystem),
+      extras_(fileSystem) {
   if (!folder_.empty() && folder_.back() != '/') folder_ += '/';
 }
 
@@ -49,10 +55,57 @@ void TBook::Open(bool createIfMissing) {
   table_.SetTextEncoding(TextEncodingOfFile(fileSystem_, DataFilePath()));
   table_.SetFileName(DataFilePath());
   table_.OpenTable(createIfMissing);
+  try {
+    LoadExtras();
+  } catch (...) {
+    table_.CloseTable();
+    throw;
+  }
   table_.First();
 }
 
-void TBook::Close() { table_.CloseTable(); }
+void TBook::LoadExtras() {
+  const std::string path = ExtrasPathOf(DataFilePath());
+  extras_.SetPath(path);
+  // A restore renames the copy's extras over these only after its data file; an incoming
+  // extras file without an incoming data file is the second half of a restore cut short.
+  const std::string incoming = path + RestoreSuffix;
+  if (fileSystem_.FileExists(incoming) && !fileSystem_.FileExists(DataFilePath() + RestoreSuffix) &&
+      !fileSystem_.Replace(incoming, path)) {
+    throw EGeneral(CurrentOf(ExtrasTexts).Unreadable + path);
+  }
+  if (!fileSystem_.FileExists(path)) {
+    extras_.Clear();
+    return;
+  }
+  std::unordered_set<std::int32_t> live;
+  live.reserve(static_cast<std::size_t>(table_.RecordCount()));
+  for (int i = 0; i < table_.RecordCount(); ++i)
+    live.insert(ReadInt32(table_.GetCellData(i, TTableBook::FieldID)));
+  extras_.Load([&](std::int32_t key) { return live.contains(key); });
+}
+
+void TBook::Close() {
+  table_.CloseTable();
+  extras_.Clear();
+}
+
+void TBook::SetExtras(std::int32_t key, TContactExtras extras) {
+  extras_.Set(key, std::move(extras));
+  extras_.Save();
+}
+
+bool TBook::CopyDataFiles(const std::string& target) const {
+  const std::string extras = ExtrasPathOf(DataFilePath());
+  const std::string extrasCopy = ExtrasPathOf(target);
+  if (fileSystem_.FileExists(target)) return false;
+  // An extras copy without its data file is the leftover of a copy cut short.
+  if (fileSystem_.FileExists(extrasCopy) && !fileSystem_.RemoveFile(extrasCopy)) return false;
+  if (fileSystem_.FileExists(extras) && !fileSystem_.CopyNew(extras, extrasCopy)) return false;
+  if (fileSystem_.CopyNew(DataFilePath(), target)) return true;
+  fileSystem_.RemoveFile(extrasCopy);
+  return false;
+}
 
 void TBook::SetChangeListener(std::function<void(const TContactChange&)> listener) {
   changeListener_ = std::move(listener);
@@ -74,7 +127,7 @@ std::optional<std::string> TBook::DatedCopyStem(const std::string& subFolder) co
 bool TBook::Backup(const std::string& subFolder) const {
   if (!DataFileExists()) return false;
   const std::optional<std::string> stem = DatedCopyStem(subFolder);
-  return stem && fileSystem_.CopyNew(DataFilePath(), *stem + ".dat");
+  return stem && CopyDataFiles(*stem + ".dat");
 }
 
 void TBook::KeepCopyBeforeConversion() const {
@@ -85,7 +138,7 @@ void TBook::KeepCopyBeforeConversion() const {
   for (int n = 1; stem && n <= kNamesADay; ++n) {
     const std::string name = *stem + (n == 1 ? std::string() : "-" + std::to_string(n)) + ".dat";
     if (fileSystem_.FileExists(name)) continue;
-    if (fileSystem_.CopyNew(DataFilePath(), name)) return;
+    if (CopyDataFiles(name)) return;
     break;
   }
   throw EGeneral("Невозможно создать файл");
@@ -132,11 +185,14 @@ bool TBook::CheckContact(const TContactTexts& contact) {
   return contact.Birth.empty() || TryReadBirthday(contact.Birth, unused);
 }
 
-void TBook::ChangeCurrent(const TContactTexts& contact, bool insert) {
+void TBook::ChangeCurrent(const TContactTexts& contact, bool insert, TContactExtras extras) {
   if (NeedsUnicode(contact)) ConvertToUnicode();
   TContactChange change;
   if (!insert) change.Before = CurrentContact();
   if (insert) {
+    // Entries of keys that are handed out again must be gone from the file before a record takes
+    // one of them (ContactExtras.h); a batch does this at its commit.
+    if (!inBatch_) extras_.SaveIfUnsaved();
     table_.Insert();
   } else {
     table_.Edit();
@@ -155,8 +211,15 @@ void TBook::ChangeCurrent(const TContactTexts& contact, bool insert) {
     table_.Cancel();
     throw;
   }
+  if (!extras.Empty()) {
+    // Only a batch keeps an insert with extras (InsertContact): they are saved at its commit, or
+    // dropped with it.
+    extras_.Set(CurrentKey(), extras);
+    keptExtrasKeys_.push_back(CurrentKey());
+  }
   change.Key = CurrentKey();
   change.After = CurrentContact();
+  change.Extras = std::move(extras);
   if (table_.BatchCount() > 0) {
     keptChanges_.push_back(std::move(change));
   } else {
@@ -164,19 +227,83 @@ void TBook::ChangeCurrent(const TContactTexts& contact, bool insert) {
   }
 }
 
-void TBook::TellKeptChanges() {
+void TBook::BeginBatch() {
+  table_.BeginBatch();
+  inBatch_ = true;
+}
+
+void TBook::CommitBatch() {
+  if (table_.BatchCount() == 0) return;
+  try {
+    extras_.SaveIfUnsaved();
+    table_.CommitBatch();
+  } catch (...) {
+    DropKept();
+    throw;
+  }
+  keptExtrasKeys_.clear();
   for (const TContactChange& change : keptChanges_) Tell(change);
   keptChanges_.clear();
 }
 
-void TBook::InsertContact(const TContactTexts& contact) { ChangeCurrent(contact, true); }
+void TBook::DropKept() {
+  for (const std::int32_t key : keptExtrasKeys_) extras_.Erase(key);
+  keptExtrasKeys_.clear();
+  keptChanges_.clear();
+  // Ending and beginning the table's batch drops its kept records, if a failed commit has not.
+  table_.EndBatch();
+  if (inBatch_) table_.BeginBatch();
+}
+
+void TBook::EndBatch() {
+  inBatch_ = false;
+  DropKept();
+}
+
+void TBook::InsertContact(const TContactTexts& contact, TContactExtras extras) {
+  if (extras.Empty() || inBatch_) {
+    ChangeCurrent(contact, true, std::move(extras));
+    return;
+  }
+  // The extras reach the disk before the record that owns them: the record is kept by a batch
+  // of its own, which saves them first when it commits.
+  if (NeedsUnicode(contact)) ConvertToUnicode();
+  BeginBatch();
+  try {
+    ChangeCurrent(contact, true, std::move(extras));
+    CommitBatch();
+  } catch (...) {
+    EndBatch();
+    throw;
+  }
+  EndBatch();
+}
 
 void TBook::EditContact(const TContactTexts& contact) { ChangeCurrent(contact, false); }
 
 void TBook::DeleteContact() {
-  TContactChange change{CurrentKey(), CurrentContact(), std::nullopt};
+  const std::int32_t key = CurrentKey();
+  const TContactExtras* extras = extras_.Find(key);
+  TContactChange change{key, CurrentContact(), std::nullopt, extras ? *extras : TContactExtras{}};
   table_.Delete();
+  extras_.Erase(key);
+  if (!extrasSavesDeferred_) SaveExtrasAfterDelete();
   Tell(change);
+}
+
+void TBook::SetExtrasSavesDeferred(bool deferred) {
+  extrasSavesDeferred_ = deferred;
+  if (!deferred) SaveExtrasAfterDelete();
+}
+
+void TBook::SaveExtrasAfterDelete() {
+  // The contacts are gone already; an entry of theirs that stays in the file is of no contact
+  // and is left out at the next load (their keys are never given again), so a save that fails
+  // here is tried again with the next change that saves.
+  try {
+    extras_.SaveIfUnsaved();
+  } catch (const std::exception&) {
+  }
 }
 
 std::int32_t TBook::CurrentKey() const { return table_.ID.Value(); }

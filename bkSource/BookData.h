@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bkSource/ContactExtras.h"
 #include "bkSource/TableBook.h"
 
 struct TContactTexts {
@@ -31,11 +32,13 @@ struct TContactTexts {
 };
 
 // One change that reached the disk: the contact's key and its texts (as stored) before and after.
-// An insert has no texts before, a delete none after.
+// An insert has no texts before, a delete none after. Extras are those an insert gave the
+// contact and those a delete dropped with it.
 struct TContactChange {
   std::int32_t Key = 0;
   std::optional<TContactTexts> Before;
   std::optional<TContactTexts> After;
+  TContactExtras Extras;
 };
 
 // One birthday of the coming days, in its parts and as the reminder box's whole text.
@@ -52,6 +55,8 @@ class TBook {
 public:
   // The sub-folder of the data file's folder that holds its dated copies.
   static constexpr const char* HistFolder = "Hist";
+  // Added to a file's name for the copy that a restore renames over it.
+  static constexpr const char* RestoreSuffix = ".restore.new";
 
   // The data file lies in folder (ending in "/") under dataFileName. The table and the backup
   // copies go through fileSystem, which must outlive the book.
@@ -64,20 +69,41 @@ public:
   std::string DataFilePath() const { return folder_ + dataFileName_; }
 
   bool DataFileExists() const;
-  // Opens the data file exclusively, loads it and makes the name order active.
+  // Opens the data file exclusively, loads it and its contacts' extras (ContactExtras.h) and
+  // makes the name order active. An extras file that cannot be read fails the open, the book
+  // closed, so that nothing could write over it.
   void Open(bool createIfMissing);
   // Lets the data file go (an open book only).
   void Close();
+  // The extras of the open book's contacts. Changing them directly is for extras of a contact
+  // that exists (the sync); SetExtras saves at once.
+  TExtrasStore& Extras() { return extras_; }
+  const TExtrasStore& Extras() const { return extras_; }
+  void SetExtras(std::int32_t key, TContactExtras extras);
+  // While deferred, a delete leaves the extras file to the next save: a run of deletes (an
+  // import undone) saves it once, when the deferral ends. A deleted contact's entry that stays in
+  // the file is of no contact and is left out at the next load, so the deferral only delays the
+  // file's tidying; a save that fails then is tried again with the next save.
+  void SetExtrasSavesDeferred(bool deferred);
+  // Copies the data file to target, a path ending in ".dat" where no file exists, and its
+  // extras file, if any, beside it (ExtrasPathOf). The extras go first, so that a copy of the
+  // data file never lies without them; False when either copy cannot be made, and then neither
+  // is left.
+  bool CopyDataFiles(const std::string& target) const;
   // Copies the data file, while it is closed, into the sub-folder as "yyyy-mm-dd.dat" after the
   // date of its last change. An existing copy is never overwritten; a copy that cannot be made is
   // skipped silently and leaves no file, so that the next start tries again. Only a last change
   // that cannot be read is raised. True when a new copy was written (and is on the disk).
   bool Backup(const std::string& subFolder) const;
 
-  // Contacts that a batch of the table keeps in memory are told to the change listener only when
-  // they reach the disk: after a commit the kept changes are told, after a failed one dropped.
-  void TellKeptChanges();
-  void DropKeptChanges() { keptChanges_.clear(); }
+  // A batch of inserts (ContactBatch.h): between BeginBatch and EndBatch InsertContact keeps its
+  // contact in memory and CommitBatch writes the kept ones as one durable step, their extras
+  // saved before them. Kept contacts are told to the change listener only once committed. A
+  // failed commit drops them, and their extras, and the failure goes on; EndBatch drops what
+  // is still kept.
+  void BeginBatch();
+  void CommitBatch();
+  void EndBatch();
 
   // Called after every insert, edit and delete that reached the disk; empty for none.
   void SetChangeListener(std::function<void(const TContactChange&)> listener);
@@ -86,7 +112,10 @@ public:
   static bool CheckContact(const TContactTexts& contact);
   // Both turn the book into a Unicode book first where the contact's texts need it; that step
   // fails, leaving the book as it was, when the copy in Hist or the new file cannot be written.
-  void InsertContact(const TContactTexts& contact);
+  // An insert's extras are on the disk before its record; outside a batch such an insert is a
+  // batch of its own. An edit keeps the contact's extras; a delete drops them and saves the
+  // extras file, unless saves are deferred (SetExtrasSavesDeferred).
+  void InsertContact(const TContactTexts& contact, TContactExtras extras = {});
   void EditContact(const TContactTexts& contact);
   void DeleteContact();
   // The current contact's six texts.
@@ -131,7 +160,11 @@ private:
   void KeepCopyBeforeConversion() const;
   // Makes the contact of that key current (when given) and the order of that name active.
   void ReturnTo(std::optional<std::int32_t> key, const std::string& order);
-  void ChangeCurrent(const TContactTexts& contact, bool insert);
+  void ChangeCurrent(const TContactTexts& contact, bool insert, TContactExtras extras = {});
+  void LoadExtras();
+  void SaveExtrasAfterDelete();
+  // Forgets the kept contacts of a batch, and their extras, whose keys are handed out again.
+  void DropKept();
   void Tell(const TContactChange& change) const;
   void FindPhone(TIndex& index, TPhoneField& field, std::string& text);
   // Searches the birthday order for the typed parts; the typed text adjusted to the found one.
@@ -145,6 +178,23 @@ private:
   bool unicodeNotice_ = false;
   std::function<void(const TContactChange&)> changeListener_;
   std::vector<TContactChange> keptChanges_;  // inserts a batch keeps, not yet on the disk
+  // The keys of the contacts a batch keeps with extras: their entries go if the batch does.
+  std::vector<std::int32_t> keptExtrasKeys_;
+  bool inBatch_ = false;
+  bool extrasSavesDeferred_ = false;
+  TExtrasStore extras_;
+};
+
+// Defers the book's extras saves for its life (TBook::SetExtrasSavesDeferred).
+class TDeferredExtrasSaves {
+public:
+  explicit TDeferredExtrasSaves(TBook& book) : book_(book) { book_.SetExtrasSavesDeferred(true); }
+  ~TDeferredExtrasSaves() { book_.SetExtrasSavesDeferred(false); }
+  TDeferredExtrasSaves(const TDeferredExtrasSaves&) = delete;
+  TDeferredExtrasSaves& operator=(const TDeferredExtrasSaves&) = delete;
+
+private:
+  TBook& book_;
 };
 
 // The part of the shown telephone text that covers the typed digits, blanks and hyphens

@@ -1,21 +1,18 @@
 #include "bkSource/ContactBatch.h"
 
 TContactBatch::TContactBatch(TBook& book, TChunkLimits limits) : book_(book), limits_(limits) {
-  book_.Table().BeginBatch();
+  book_.BeginBatch();
 }
 
-TContactBatch::~TContactBatch() {
-  book_.DropKeptChanges();
-  book_.Table().EndBatch();
-}
+TContactBatch::~TContactBatch() { book_.EndBatch(); }
 
 int TContactBatch::Kept() const { return book_.Table().BatchCount(); }
 
-bool TContactBatch::Add(const TContactTexts& contact) {
+bool TContactBatch::Add(const TContactTexts& contact, TContactExtras extras) {
   if (!TBook::CheckContact(contact)) return false;
   if (book_.NeedsUnicode(contact)) ConvertBook();
   if (Kept() == 0) chunkStart_ = TClock::now();
-  book_.InsertContact(contact);
+  book_.InsertContact(contact, std::move(extras));
   return true;
 }
 
@@ -24,7 +21,7 @@ void TContactBatch::ConvertBook() {
   // kept goes to the old book first, and the batch starts again in the new one.
   Commit();
   book_.ConvertToUnicode();
-  book_.Table().BeginBatch();
+  book_.BeginBatch();
 }
 
 void TContactBatch::CommitIfDue() {
@@ -36,12 +33,10 @@ void TContactBatch::CommitIfDue() {
 void TContactBatch::Commit() {
   const int kept = Kept();
   try {
-    book_.Table().CommitBatch();
+    book_.CommitBatch();
   } catch (...) {
-    book_.DropKeptChanges();
     lost_ += kept;
     throw;
   }
-  book_.TellKeptChanges();
   added_ += kept;
 }

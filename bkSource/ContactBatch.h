@@ -25,8 +25,9 @@ public:
   TContactBatch& operator=(const TContactBatch&) = delete;
 
   // Keeps the contact for the next commit. False, with nothing kept, when the book refuses it
-  // (TBook::CheckContact); a text that does not convert fails as InsertContact does.
-  bool Add(const TContactTexts& contact);
+  // (TBook::CheckContact); a text that does not convert fails as InsertContact does. The extras
+  // are saved before the commit that writes the contact.
+  bool Add(const TContactTexts& contact, TContactExtras extras = {});
   // Commits when the kept contacts fill a chunk or the first of them has waited long enough.
   void CommitIfDue();
   // Writes every kept contact to the book as one durable step. On failure they are dropped

@@ -15,9 +15,9 @@ bool IsBlank(const std::string& line) {
 }
 
 // A contact that fails while it is converted is refused like one the book rejects.
-bool TryAdd(TContactBatch& batch, const TContactTexts& contact) {
+bool TryAdd(TContactBatch& batch, const TImportItem& item) {
   try {
-    return batch.Add(contact);
+    return batch.Add(item.Contact, item.Extras);
   } catch (const std::exception&) {
     return false;
   }
@@ -92,7 +92,7 @@ TCsvImportCounts ImportContacts(TContactSource& source, TBook& book, const TCsvI
     const TCsvLine& line = item.Line;
     try {
       while (OrEnd(TCsvImportFailure::Read, [&] { return source.Next(item); })) {
-        if (!line.Readable || !TryAdd(batch, item.Contact)) {
+        if (!line.Readable || !TryAdd(batch, item)) {
           // The user may take long to answer, or never: what was read is on the disk first.
           CommitOrEnd(batch);
           if (!steps.Refused(line)) {

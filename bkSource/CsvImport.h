@@ -46,6 +46,7 @@ struct TCsvImportSteps {
 struct TImportItem {
   TCsvLine Line;
   TContactTexts Contact;
+  TContactExtras Extras;  // what the book has no field for (ContactExtras.h)
 };
 
 // A file's contacts in the order the file holds them (vCard, this program's CSV, ...).

@@ -7,12 +7,14 @@
 #include <QEvent>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalBlocker>
+#include <QTreeWidget>
 #include <memory>
 
 #include "Tools/LocalDbCtrls/DateEdit.h"
@@ -20,7 +22,9 @@
 #include "Tools/LocalDbCtrls/PhoneEdit.h"
 #include "Tools/Service/DesignFont.h"
 #include "Tools/Service/GlassGradient.h"
+#include "bkSource/ExtrasTexts.h"
 #include "bkSource/Options.h"
+#include "bkSource/ReadableExtras.h"
 #include "bkSource/TextIntface.h"
 #include "bkSource/YearlessTexts.h"
 
@@ -67,6 +71,11 @@ qsizetype FittingLength(const QString& plain, qsizetype maxLength, bool lineBrea
 constexpr int kClientWidth = 286;
 constexpr int kClientHeight = 262;
 constexpr int kStripHeight = 40;
+// The list of other details under the note: its label's top, and how much the dialog grows
+// while it shows.
+constexpr int kOtherTop = 213;
+constexpr int kOtherHeight = 112;
+constexpr int kButtonTop = 229;
 
 }  // namespace
 
@@ -114,6 +123,21 @@ void TFormEdit::CreateDesignedControls() {
   Memo->setTabChangesFocus(true);
   connect(Memo, &QPlainTextEdit::textChanged, this, [this] { NoteChange(); });
 
+  LbOther = label("LbOther", 16, kOtherTop);
+  ListOther = new QTreeWidget(this);
+  ListOther->setObjectName("ListOther");
+  ListOther->setGeometry(15, kOtherTop + 15, 260, kOtherHeight - 22);
+  ListOther->setColumnCount(2);
+  ListOther->setHeaderHidden(true);
+  ListOther->setRootIsDecorated(false);
+  ListOther->setUniformRowHeights(true);
+  ListOther->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  ListOther->setSelectionMode(QAbstractItemView::SingleSelection);
+  ListOther->setTextElideMode(Qt::ElideRight);
+  ListOther->header()->setStretchLastSection(true);
+  LbOther->hide();
+  ListOther->hide();
+
   Bevel = new QFrame(this);
   Bevel->setObjectName("Bevel");
   Bevel->setFrameShape(QFrame::HLine);
@@ -126,12 +150,12 @@ void TFormEdit::CreateDesignedControls() {
 
   BtnSave = new QPushButton(this);
   BtnSave->setObjectName("BtnSave");
-  BtnSave->setGeometry(101, 229, 85, 25);
+  BtnSave->setGeometry(101, kButtonTop, 85, 25);
   BtnSave->setDefault(true);
   connect(BtnSave, &QPushButton::clicked, this, [this] { TrySave(); });
   BtnCancel = new QPushButton(this);
   BtnCancel->setObjectName("BtnCancel");
-  BtnCancel->setGeometry(193, 229, 85, 25);
+  BtnCancel->setGeometry(193, kButtonTop, 85, 25);
   BtnCancel->setAutoDefault(false);
   connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -249,8 +273,8 @@ void TFormEdit::FormCreate() {
   EditBirth->setObjectName("EditBirth");
   CreateNoYearBox();
 
-  QWidget* const order[] = {EditName, EditHouse, EditWork, EditMobile, EditBirth,
-                            CbNoYear, Memo,      BtnSave,  BtnCancel};
+  QWidget* const order[] = {EditName, EditHouse, EditWork,  EditMobile, EditBirth,
+                            CbNoYear, Memo,      ListOther, BtnSave,    BtnCancel};
   for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
 
   ActEditUndo->setShortcuts({QKeySequence::Undo, QKeySequence(Qt::ALT | Qt::Key_Backspace)});
@@ -294,9 +318,14 @@ void TFormEdit::ApplyTexts() {
   CbNoYear->setText(Q(yearless.NoYearCaption));
   CbNoYear->setToolTip(Q(yearless.NoYearHint));
   CbNoYear->setStatusTip(Q(yearless.NoYearHint));
+  LbOther->setText(Q(CurrentOf(ExtrasTexts).OtherDetails));
+  LbOther->adjustSize();
+  ShowExtras();
 }
 
-void TFormEdit::SetContact(const TContactTexts& contact) {
+void TFormEdit::SetContact(const TContactTexts& contact, const TContactExtras* extras) {
+  shownExtras_ = extras != nullptr ? *extras : TContactExtras{};
+  ShowExtras();
   // Filling the name runs the autocorrection on it.
   EditName->setText(Q(contact.Name));
   EditName->selectAll();
@@ -307,6 +336,29 @@ void TFormEdit::SetContact(const TContactTexts& contact) {
   EditMobile->setText(Q(contact.Mobile));
   Memo->setPlainText(Q(contact.Note));
   Memo->moveCursor(QTextCursor::Start);
+}
+
+void TFormEdit::ShowExtras() {
+  ListOther->clear();
+  for (const TReadableDetail& detail : ReadableExtras(shownExtras_)) {
+    auto* item = new QTreeWidgetItem(ListOther, {Q(detail.Label), Q(detail.Value)});
+    item->setToolTip(1, Q(detail.Value));
+  }
+  // The label column, a little apart from the values, takes at most half the width, so that the
+  // values stay readable.
+  constexpr int kColumnGap = 10;
+  ListOther->resizeColumnToContents(0);
+  ListOther->setColumnWidth(
+      0, std::min(ListOther->columnWidth(0) + kColumnGap, ListOther->width() / 2));
+  const bool shown = ListOther->topLevelItemCount() > 0;
+  LbOther->setVisible(shown);
+  ListOther->setVisible(shown);
+  const int grown = shown ? kOtherHeight : 0;
+  setFixedSize(kClientWidth, kClientHeight + grown);
+  BtnSave->move(BtnSave->x(), kButtonTop + grown);
+  BtnCancel->move(BtnCancel->x(), kButtonTop + grown);
+  Bevel->move(0, kClientHeight + grown - kStripHeight - 2);
+  Image->move(0, kClientHeight + grown - kStripHeight);
 }
 
 TContactTexts TFormEdit::Contact() const {

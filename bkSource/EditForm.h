@@ -15,6 +15,10 @@
 // birthday without a year is only given by checking "Year unknown" under it.
 // Cancel, Escape and the title bar's close end it rejected. The dialog is created once and
 // reused.
+//
+// What the contact was imported with that has no field here (ContactExtras.h) is listed, read
+// only, under the note as "Other details", one line a property (ReadableExtras.h); the dialog
+// grows by the list's height while there is something to list, and shows no list otherwise.
 
 #include <QDialog>
 #include <functional>
@@ -29,6 +33,7 @@ class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
+class QTreeWidget;
 class TDateEdit;
 class TPhoneEdit;
 class TStringEdit;
@@ -47,9 +52,10 @@ public:
   explicit TFormEdit(QWidget* owner = nullptr);
 
   void ApplyTexts();
-  // Fills the edits with the contact (the name selected, the note from its start); filling the
-  // name runs the autocorrection on it.
-  void SetContact(const TContactTexts& contact);
+  // Fills the edits with the contact (the name selected, the note from its start) and the list
+  // of other details with its extras (none: no list); filling the name runs the autocorrection
+  // on it.
+  void SetContact(const TContactTexts& contact, const TContactExtras* extras = nullptr);
   // The contact as the edits hold it: the birthday "" for no date, the note as NoteText.
   TContactTexts Contact() const;
   // The note as the book keeps it: every line break, typed or pasted, as CR LF.
@@ -74,6 +80,8 @@ public:
   // Under the birthday: checked, the birthday has no year (day and month only).
   QCheckBox* CbNoYear;
   QPlainTextEdit* Memo;
+  QLabel* LbOther;
+  QTreeWidget* ListOther;
   QFrame* Bevel;
   QLabel* Image;
   QPushButton* BtnSave;
@@ -105,6 +113,10 @@ private:
   // The name holds at most NameMaxLength characters, however they arrive.
   void CutNameToLimit();
   void NoteChange();
+  // Lists shownExtras_ in the current language and sizes the dialog to it.
+  void ShowExtras();
+
+  TContactExtras shownExtras_;
 };
 
 // The name with the first letter and every letter after a blank, ",", "-" or "." in capitals

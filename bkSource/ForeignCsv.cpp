@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <map>
+#include <set>
 
 #include "LocalDb/UDateTime.h"
 #include "bkSource/BookFields.h"
@@ -121,6 +122,7 @@ struct TForeignColumns {
     std::optional<std::size_t> Value;
   };
   std::map<int, TPhone> Phones;  // by the number in "Phone N - ..."
+  std::vector<std::string> Names;  // the header's column names, as written
 };
 
 std::vector<std::string> SplitCommaRecord(const std::string& record) {
@@ -145,6 +147,7 @@ std::vector<std::string> SplitCommaRecord(const std::string& record) {
 std::shared_ptr<const TForeignColumns> ForeignCsvColumns(const std::string& header) {
   auto columns = std::make_shared<TForeignColumns>();
   const std::vector<std::string> names = SplitCommaRecord(header);
+  columns->Names = names;
   for (std::size_t i = 0; i < names.size(); ++i) {
     const std::string name = AsciiLower(TrimmedBlanks(names[i]));
     const auto role = RolesOfHeaders().find(name);
@@ -225,8 +228,11 @@ public:
         item.Line.Text.resize(shown);
         item.Line.Text += "...";
       }
-      if (item.Line.Readable)
-        item.Contact = ForeignCsvContact(*columns_, SplitCommaRecord(item.Line.Text));
+      if (item.Line.Readable) {
+        const std::vector<std::string> values = SplitCommaRecord(item.Line.Text);
+        item.Contact = ForeignCsvContact(*columns_, values);
+        item.Extras = ForeignCsvExtras(*columns_, values, item.Contact);
+      }
       return true;
     }
     return false;
@@ -248,4 +254,213 @@ private:
 std::unique_ptr<TContactSource> ForeignCsvSource(std::unique_ptr<TCsvReader> reader,
                                                  std::shared_ptr<const TForeignColumns> columns) {
   return std::make_unique<TForeignCsvSource>(std::move(reader), std::move(columns));
+}
+
+namespace {
+
+// A column no field takes, as the vCard property it means.
+struct TColumnMeaning {
+  std::string Property;  // EMAIL, ORG, TITLE, URL, NICKNAME, ADR, TEL; "label": the type of
+                         // its group's values; empty: no property known
+  std::string Type;      // home or work, as the header says
+  int Part = -1;         // the part of a structured value (ADR, ORG)
+  std::string Group;     // the columns of one address or organization share it
+};
+
+// The parts of ADR: post office box, extended address, street, locality, region, postal code,
+// country.
+const std::map<std::string, int>& AddressParts() {
+  static const std::map<std::string, int> parts = {
+      {"po box", 0},         {"extended address", 1}, {"street", 2},      {"street 2", 2},
+      {"street 3", 2},       {"address", 2},          {"address 2", 2},   {"city", 3},
+      {"state", 4},          {"region", 4},           {"postal code", 5}, {"zipcode", 5},
+      {"country/region", 6}, {"country", 6}};
+  return parts;
+}
+
+std::string TypeOfWords(const std::string& header) {
+  if (header.find("mobile") != std::string::npos || header.find("cell") != std::string::npos)
+    return "cell";
+  if (header.find("home") != std::string::npos || header.find("personal") != std::string::npos)
+    return "home";
+  if (header.find("work") != std::string::npos || header.find("business") != std::string::npos)
+    return "work";
+  return {};
+}
+
+// "address 1 - city" and the like: the numbered columns of the newer and older webmail exports.
+std::optional<TColumnMeaning> NumberedMeaning(const std::string& header) {
+  const std::size_t dash = header.find(" - ");
+  if (dash == std::string::npos) return std::nullopt;
+  const std::string group = header.substr(0, dash);
+  const std::string kind = TrimmedBlanks(group.substr(0, group.find_last_not_of("0123456789") + 1));
+  const std::string part = header.substr(dash + 3);
+  if (part == "type" || part == "label") return TColumnMeaning{"label", "", -1, group};
+  if (kind == "e-mail" && part == "value") return TColumnMeaning{"EMAIL", "", -1, group};
+  if (kind == "website" && part == "value") return TColumnMeaning{"URL", "", -1, group};
+  if (kind == "organization" && part == "name") return TColumnMeaning{"ORG", "", 0, group};
+  if (kind == "organization" && part == "department") return TColumnMeaning{"ORG", "", 1, group};
+  if (kind == "organization" && part == "title") return TColumnMeaning{"TITLE", "", -1, group};
+  const auto address = AddressParts().find(part);
+  if (kind == "address" && address != AddressParts().end())
+    return TColumnMeaning{"ADR", "", address->second, group};
+  return TColumnMeaning{};
+}
+
+// A property of one value, typed as given.
+TColumnMeaning Plain(const std::string& property, const std::string& type = "") {
+  return {property, type, -1, ""};
+}
+
+TColumnMeaning MeaningOf(const std::string& header) {
+  if (std::optional<TColumnMeaning> numbered = NumberedMeaning(header)) return *numbered;
+  const auto has = [&](const char* word) { return header.find(word) != std::string::npos; };
+  const std::string type = TypeOfWords(header);
+  if (has("e-mail") || has("email")) return Plain("EMAIL", type);
+  if (has("web page") || has("website")) return Plain("URL", type);
+  if (has("fax") || has("pager"))
+    return Plain("TEL", (type.empty() ? "" : type + ",") + (has("fax") ? "fax" : "pager"));
+  if (has("phone") || has("mobile")) return Plain("TEL", type);
+  if (header == "nickname") return Plain("NICKNAME");
+  if (header == "job title" || header == "organization title") return Plain("TITLE");
+  if (header == "company" || header == "organization" || header == "organization name")
+    return {"ORG", "", 0, "org"};
+  if (header == "department" || header == "organization department") return {"ORG", "", 1, "org"};
+  // "home street", "business postal code", "work zipcode", "other city" ...
+  const std::size_t blank = header.find(' ');
+  const std::string place = header.substr(0, blank);
+  const auto address = blank == std::string::npos ? AddressParts().end()
+                                                  : AddressParts().find(header.substr(blank + 1));
+  if ((place == "home" || place == "business" || place == "work" || place == "other") &&
+      address != AddressParts().end())
+    return {"ADR", type, address->second, place};
+  return {};
+}
+
+// The TYPE a label cell means: "* Home" is home, "Mobile" cell; others lower case as written.
+std::string TypeOfLabel(const std::string& label) {
+  std::string type = AsciiLower(TrimmedBlanks(label));
+  if (type.starts_with("* ")) type = type.substr(2);
+  return type == "mobile" ? "cell" : type;
+}
+
+// The values a cell holds as "a ::: b".
+std::vector<std::string> CellValues(const std::string& cell) {
+  std::vector<std::string> values;
+  for (std::size_t at = 0; at <= cell.size();) {
+    const std::size_t end = std::min(cell.find(":::", at), cell.size());
+    const std::string value = TrimmedBlanks(cell.substr(at, end - at));
+    if (!value.empty()) values.push_back(value);
+    at = end + 3;
+  }
+  return values;
+}
+
+TVCardProperty PropertyOf(const std::string& name, const std::string& type,
+                          const std::string& value) {
+  TVCardProperty property{"", name, {}, value};
+  if (!type.empty()) property.Parameters.emplace("TYPE", type);
+  return property;
+}
+
+// Builds the row's extras in the order of its columns; the parts of one address or
+// organization gather in the property of their first column.
+class TRowExtras {
+public:
+  void Add(const TColumnMeaning& meaning, const std::string& type, const std::string& cell) {
+    if (meaning.Part < 0) {
+      for (const std::string& value : CellValues(cell))
+        extras_.Properties.push_back(PropertyOf(meaning.Property, type, VCardEscape(value)));
+      return;
+    }
+    const std::string key = meaning.Property + "|" + meaning.Group;
+    if (structured_.emplace(key, extras_.Properties.size()).second) {
+      extras_.Properties.push_back(PropertyOf(meaning.Property, type, ""));
+      if (meaning.Property == "ADR") parts_[key].resize(7);
+    }
+    std::vector<std::string>& parts = parts_[key];
+    if (parts.size() <= static_cast<std::size_t>(meaning.Part))
+      parts.resize(static_cast<std::size_t>(meaning.Part) + 1);
+    std::string& part = parts[static_cast<std::size_t>(meaning.Part)];
+    part += (part.empty() ? "" : "\n") + TrimmedBlanks(cell);
+  }
+
+  void AddUnknown(const std::string& header, const std::string& cell) {
+    TVCardProperty property{"", "X-CSV-COLUMN", {{"X-HEADER", header}}, VCardEscape(cell)};
+    extras_.Properties.push_back(std::move(property));
+  }
+
+  TContactExtras Take() {
+    for (const auto& [key, index] : structured_) {
+      const std::vector<std::string>& parts = parts_[key];
+      std::string value = VCardEscape(parts[0]);
+      for (std::size_t i = 1; i < parts.size(); ++i) value += ";" + VCardEscape(parts[i]);
+      extras_.Properties[index].Value = value;
+    }
+    return std::move(extras_);
+  }
+
+private:
+  TContactExtras extras_;
+  std::map<std::string, std::size_t> structured_;
+  std::map<std::string, std::vector<std::string>> parts_;
+};
+
+}  // namespace
+
+TContactExtras ForeignCsvExtras(const TForeignColumns& columns,
+                                const std::vector<std::string>& values,
+                                const TContactTexts& contact) {
+  const auto cell = [&](std::size_t column) {
+    return column < values.size() ? TrimmedBlanks(values[column]) : std::string();
+  };
+  std::map<std::size_t, TRole> roles;
+  for (const auto& [role, column] : columns.Roles) roles.emplace(column, role);
+  std::map<std::size_t, std::string> phoneTypes;  // a "Phone N - Value" column -> its type
+  std::set<std::size_t> phoneLabels;
+  for (const auto& [number, phone] : columns.Phones) {
+    if (phone.Value) phoneTypes[*phone.Value] = phone.Label ? TypeOfLabel(cell(*phone.Label)) : "";
+    if (phone.Label) phoneLabels.insert(*phone.Label);
+  }
+  for (const auto& [column, role] : roles) {
+    if (role == TRole::Home || role == TRole::Work || role == TRole::Mobile)
+      phoneTypes[column] = TypeOfWords(AsciiLower(columns.Names[column]));
+  }
+  std::vector<TColumnMeaning> meanings;
+  std::map<std::string, std::string> groupTypes;  // of the numbered groups: "e-mail 1" -> "home"
+  for (const std::string& name : columns.Names) {
+    meanings.push_back(MeaningOf(AsciiLower(TrimmedBlanks(name))));
+    if (meanings.back().Property == "label")
+      groupTypes[meanings.back().Group] = TypeOfLabel(cell(meanings.size() - 1));
+  }
+
+  TPlacedPhones placed(contact);
+  TRowExtras extras;
+  for (std::size_t i = 0; i < columns.Names.size(); ++i) {
+    const std::string value = cell(i);
+    const TColumnMeaning& meaning = meanings[i];
+    const auto role = roles.find(i);
+    const auto phoneType = phoneTypes.find(i);
+    // "0/0/00" is the suite's empty date.
+    if (value.empty() || value == "0/0/00" || phoneLabels.contains(i) ||
+        meaning.Property == "label")
+      continue;
+    if (phoneType != phoneTypes.end()) {
+      for (const std::string& number : CellValues(value)) {
+        if (!placed.Claims(number)) extras.Add(Plain("TEL"), phoneType->second, number);
+      }
+    } else if (role != roles.end()) {
+      // A birthday that went into no field (one without a year) is kept as written.
+      const bool birthday = role->second == TRole::Birthday || role->second == TRole::BirthYear ||
+                            role->second == TRole::BirthMonth || role->second == TRole::BirthDay;
+      if (birthday && contact.Birth.empty())
+        extras.AddUnknown(TrimmedBlanks(columns.Names[i]), value);
+    } else if (!meaning.Property.empty()) {
+      const auto groupType = groupTypes.find(meaning.Group);
+      extras.Add(meaning, groupType != groupTypes.end() ? groupType->second : meaning.Type, value);
+    } else {
+      extras.AddUnknown(TrimmedBlanks(columns.Names[i]), value);
+    }
+  }
+  return extras.Take();
 }

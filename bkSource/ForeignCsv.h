@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bkSource/ContactExtras.h"
 #include "bkSource/CsvImport.h"
 #include "bkSource/CsvReader.h"
 
@@ -36,6 +37,17 @@ std::shared_ptr<const TForeignColumns> ForeignCsvColumns(const std::string& head
 // The contact of one record under the header's columns.
 TContactTexts ForeignCsvContact(const TForeignColumns& columns,
                                 const std::vector<std::string>& values);
+
+// What of the record the contact it gave (ForeignCsvContact) has no field for (ContactExtras.h),
+// in the order of the columns: e-mail, organization and department, job title, web page,
+// nickname and the address parts as the vCard properties they mean (EMAIL, ORG, TITLE, URL,
+// NICKNAME, ADR with its parts in place, typed home or work after their column), telephones
+// that went into no field (a second one of a kind, fax, pager, a cell's further values) as TEL,
+// and any other column that is not empty as X-CSV-COLUMN with the header in its X-HEADER
+// parameter, so that nothing of the row is lost.
+TContactExtras ForeignCsvExtras(const TForeignColumns& columns,
+                                const std::vector<std::string>& values,
+                                const TContactTexts& contact);
 
 // The records after the header line, which the reader has given already.
 std::unique_ptr<TContactSource> ForeignCsvSource(std::unique_ptr<TCsvReader> reader,

@@ -36,6 +36,13 @@ void TImportedPhones::Finish() {
   untyped_.clear();
 }
 
+bool TPlacedPhones::Claims(const std::string& number) {
+  for (auto& [phone, claimed] : phones_) {
+    if (!claimed && !phone->empty() && *phone == number) return claimed = true;
+  }
+  return false;
+}
+
 std::string AsciiLower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;

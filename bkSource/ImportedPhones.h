@@ -2,7 +2,9 @@
 // What the readers of other programs' contact files share: telephones sorted into the book's
 // three by their type or label, and the plain text steps their values need.
 
+#include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bkSource/BookData.h"
@@ -24,6 +26,19 @@ public:
 private:
   TContactTexts& contact_;
   std::vector<std::string> untyped_;
+};
+
+// Which numbers of a card or row, taken in their order, went into the contact's three
+// telephones: each telephone claims the first number equal to it. The rest are kept as extras.
+class TPlacedPhones {
+public:
+  explicit TPlacedPhones(const TContactTexts& contact)
+      : phones_{{{&contact.House, false}, {&contact.Work, false}, {&contact.Mobile, false}}} {}
+  // True when a telephone not yet claimed holds the number; it is claimed then.
+  bool Claims(const std::string& number);
+
+private:
+  std::array<std::pair<const std::string*, bool>, 3> phones_;
 };
 
 // ASCII letters in lower or upper case; other bytes as they are.

@@ -450,8 +450,8 @@ bool TMainFormBook::ShowEditDialog() {
 void TMainFormBook::RunInsertDialog() {
   EndSearchBeforeDialog();
   const TModeScope mode(*this, ModeAdding);
-  PrepareEditDialog(CurrentTexts().EditInsertCaption);
   formEdit_->SetContact({});
+  PrepareEditDialog(CurrentTexts().EditInsertCaption);
   TintDialogs();
   if (!ShowEditDialog()) return;
   book_.InsertContact(formEdit_->Contact());
@@ -462,8 +462,8 @@ void TMainFormBook::RunInsertDialog() {
 void TMainFormBook::RunEditDialog() {
   EndSearchBeforeDialog();
   const TModeScope mode(*this, ModeEditing);
+  formEdit_->SetContact(book_.CurrentContact(), book_.Extras().Find(book_.CurrentKey()));
   PrepareEditDialog(CurrentTexts().EditViewCaption);
-  formEdit_->SetContact(book_.CurrentContact());
   if (!ShowEditDialog()) return;
   book_.EditContact(formEdit_->Contact());
   GridBook->RefreshData();

@@ -1,7 +1,9 @@
 #include "bkSource/UndoHistory.h"
 
 #include <algorithm>
+#include <iterator>
 
+#include "LocalDb/UErrors.h"
 #include "bkSource/BookFields.h"
 #include "bkSource/TextIntface.h"
 
@@ -43,7 +45,7 @@ TContactTexts TUndoHistory::Texts(const TStoredContact& contact) {
 
 void TUndoHistory::Record(const TContactChange& change) {
   if (replaying_) return;
-  TChange recorded{change.Key, std::nullopt, std::nullopt};
+  TChange recorded{change.Key, std::nullopt, std::nullopt, change.Extras};
   if (change.Before) recorded.Before = Store(*change.Before);
   if (change.After) recorded.After = Store(*change.After);
   redo_.clear();
@@ -71,12 +73,22 @@ void TUndoHistory::Replay(std::vector<TStep>& from, std::vector<TStep>& to, bool
   TStep done{step.Kind, {}};
   std::vector<TChange>& changes = step.Changes;
   replaying_ = true;
+  // The deletes of a step save the extras file once, at its end, not once each; the contacts a
+  // step brings back (an import redone) go in as one batch, which saves their extras once,
+  // before its commit.
+  TDeferredExtrasSaves deferred(book_);
+  std::optional<TContactBatch> batch;
+  std::map<std::int32_t, std::int32_t> movedBefore;
+  if (changes.size() > 1 && BringsBackOnly(changes, backwards)) {
+    batch.emplace(book_);
+    movedBefore = movedKeys_;
+  }
   try {
     // An undo goes from the newest change back, a redo from the oldest on; each change replayed
     // leaves the step at once, so that a failure leaves each list holding what matches the book.
     while (!changes.empty()) {
       TChange& change = backwards ? changes.back() : changes.front();
-      Apply(change, backwards);
+      Apply(change, backwards, batch ? &*batch : nullptr);
       done.Changes.push_back(std::move(change));
       if (backwards) {
         changes.pop_back();
@@ -84,8 +96,10 @@ void TUndoHistory::Replay(std::vector<TStep>& from, std::vector<TStep>& to, bool
         changes.erase(changes.begin());
       }
     }
+    if (batch) batch->Commit();
   } catch (...) {
     replaying_ = false;
+    if (batch) ReturnUncommitted(done.Changes, changes, batch->Added(), backwards, movedBefore);
     if (backwards) std::reverse(done.Changes.begin(), done.Changes.end());
     if (!done.Changes.empty()) to.push_back(std::move(done));
     throw;
@@ -96,13 +110,46 @@ void TUndoHistory::Replay(std::vector<TStep>& from, std::vector<TStep>& to, bool
   to.push_back(std::move(done));
 }
 
-void TUndoHistory::Apply(TChange& change, bool backwards) {
+bool TUndoHistory::BringsBackOnly(const std::vector<TChange>& changes, bool backwards) {
+  return std::all_of(changes.begin(), changes.end(), [&](const TChange& change) {
+    return !(backwards ? change.After : change.Before);
+  });
+}
+
+void TUndoHistory::ReturnUncommitted(std::vector<TChange>& done, std::vector<TChange>& changes,
+                                     int committed, bool backwards,
+                                     const std::map<std::int32_t, std::int32_t>& movedBefore) {
+  // The keys the uncommitted contacts took are handed out again: the history forgets them, and
+  // keeps those of the committed ones, which were replayed first.
+  movedKeys_ = movedBefore;
+  for (int i = 0; i < committed; ++i) {
+    const TChange& change = done[static_cast<std::size_t>(i)];
+    movedKeys_[KeyNow(change.Key)] = change.ReplayedKey;
+  }
+  const auto uncommitted = done.begin() + committed;
+  if (backwards) {
+    changes.insert(changes.end(), std::make_move_iterator(std::reverse_iterator(done.end())),
+                   std::make_move_iterator(std::reverse_iterator(uncommitted)));
+  } else {
+    changes.insert(changes.begin(), std::make_move_iterator(uncommitted),
+                   std::make_move_iterator(done.end()));
+  }
+  done.erase(uncommitted, done.end());
+}
+
+void TUndoHistory::Apply(TChange& change, bool backwards, TContactBatch* batch) {
   const std::optional<TStoredContact>& target = backwards ? change.Before : change.After;
   const std::optional<TStoredContact>& present = backwards ? change.After : change.Before;
   if (!present) {
     const std::int32_t lastKey = KeyNow(change.Key);
-    book_.InsertContact(Texts(*target));
-    movedKeys_[lastKey] = book_.CurrentKey();
+    if (batch == nullptr) {
+      book_.InsertContact(Texts(*target), change.Extras);
+    } else {
+      Assert(batch->Add(Texts(*target), change.Extras), "A stored contact is always valid",
+             "bkSource/UndoHistory");
+    }
+    change.ReplayedKey = book_.CurrentKey();
+    movedKeys_[lastKey] = change.ReplayedKey;
     return;
   }
   book_.GoToKey(KeyNow(change.Key));

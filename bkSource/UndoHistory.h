@@ -10,12 +10,15 @@
 // step empties the redo list.
 //
 // A contact deleted and brought back gets a new key (keys are never given twice); the history
-// follows it to that key, so older steps still find it. Birthdays are kept as dates, so a step
+// follows it to that key, so older steps still find it, and its extras (ContactExtras.h) come back
+// with it. Birthdays are kept as dates, so a step
 // replays the same after the language (and its date format) has changed.
 //
 // Should the book refuse a replay half way (the disk), the changes already replayed move to the
 // other list and the rest stay where they were, so both lists keep matching the book; the
-// failure reaches the caller.
+// failure reaches the caller. A step of several contacts brought back (an import redone) is
+// replayed as one batch (ContactBatch.h), so that their extras are saved once and not once a
+// contact; only what its commits wrote counts as replayed.
 
 #include <cstdint>
 #include <map>
@@ -24,6 +27,7 @@
 
 #include "LocalDb/UDateTime.h"
 #include "bkSource/BookData.h"
+#include "bkSource/ContactBatch.h"
 
 enum class TUndoKind { Add, Edit, Delete, Import, Sync };
 
@@ -62,6 +66,8 @@ private:
     std::int32_t Key = 0;  // the key the contact had when the change was made
     std::optional<TStoredContact> Before;
     std::optional<TStoredContact> After;
+    TContactExtras Extras;         // given back to the contact when a replay brings it back
+    std::int32_t ReplayedKey = 0;  // the key the last replay that brought it back gave it
   };
   struct TStep {
     TUndoKind Kind = TUndoKind::Edit;
@@ -74,7 +80,14 @@ private:
   // Moves the last step of `from` to `to`, replaying each change towards `target` (Before on an
   // undo, After on a redo).
   void Replay(std::vector<TStep>& from, std::vector<TStep>& to, bool backwards);
-  void Apply(TChange& change, bool backwards);
+  // Replays one change; a contact brought back goes into the batch when one is given.
+  void Apply(TChange& change, bool backwards, TContactBatch* batch);
+  // Whether every change of the step brings a contact back when replayed that way.
+  static bool BringsBackOnly(const std::vector<TChange>& changes, bool backwards);
+  // After a failed batch: the changes replayed into it beyond the first `committed` go back to
+  // the step, in its order, and the keys they took are forgotten.
+  void ReturnUncommitted(std::vector<TChange>& done, std::vector<TChange>& changes, int committed,
+                         bool backwards, const std::map<std::int32_t, std::int32_t>& movedBefore);
   std::int32_t KeyNow(std::int32_t key) const;
 
   TBook& book_;

@@ -6,6 +6,7 @@
 
 #include "LocalDb/UDateTime.h"
 #include "bkSource/BookFields.h"
+#include "bkSource/ImportedPhones.h"
 #include "bkSource/YearlessBirthday.h"
 
 namespace {
@@ -68,6 +69,30 @@ std::uint64_t Mixed(std::uint64_t value) {
 
 std::string Property(const std::string& nameAndParameters, const std::string& value) {
   return VCardFoldLine(nameAndParameters + ":" + value);
+}
+
+// An inline binary value in the version's form: 3.0 marks it ENCODING=b with the picture's
+// format as TYPE; 4.0 knows no ENCODING and writes a "data:" URI with the media type.
+TVCardProperty InVersion(TVCardProperty property, TVCardVersion version) {
+  const std::string mediaKind = property.Name == "SOUND" ? "audio/" : "image/";
+  if (version == TVCardVersion::V4 && property.Parameters.contains("ENCODING")) {
+    const auto type = property.Parameters.find("TYPE");
+    const std::string media =
+        type == property.Parameters.end() ? "" : mediaKind + AsciiLower(type->second);
+    property.Parameters.erase("ENCODING");
+    if (type != property.Parameters.end()) property.Parameters.erase(type);
+    property.Value = "data:" + media + ";base64," + property.Value;
+  } else if (version == TVCardVersion::V3 && AsciiLower(property.Value.substr(0, 5)) == "data:") {
+    const std::size_t marker = property.Value.find(";base64,");
+    if (marker == std::string::npos) return property;
+    const std::string media = property.Value.substr(5, marker - 5);
+    property.Parameters.erase("VALUE");
+    property.Parameters.emplace("ENCODING", "b");
+    if (media.find('/') != std::string::npos)
+      property.Parameters.emplace("TYPE", AsciiUpper(media.substr(media.find('/') + 1)));
+    property.Value = property.Value.substr(marker + 8);
+  }
+  return property;
 }
 
 // 4.0 writes a birthday without a year as "--MMDD". 3.0 has no form for it, so its year 1604 is
@@ -194,7 +219,17 @@ std::string VCardUid(std::string_view bookIdentity, std::int32_t key) {
   return uid;
 }
 
-std::string VCardCard(const TContactTexts& contact, const std::string& uid, TVCardVersion version) {
+std::string VCardContactUid(const TContactExtras* extras, std::string_view bookIdentity,
+                            std::int32_t key) {
+  for (const TVCardProperty& property :
+       extras ? extras->Properties : std::vector<TVCardProperty>{}) {
+    if (property.Name == "UID" && !property.Value.empty()) return property.Value;
+  }
+  return VCardUid(bookIdentity, key);
+}
+
+std::string VCardCard(const TContactTexts& contact, const std::string& uid, TVCardVersion version,
+                      const TContactExtras& extras) {
   const TVCardName name = VCardSplitName(contact.Name);
   std::string card = "BEGIN:VCARD" + kLineEnd;
   card += version == TVCardVersion::V4 ? "VERSION:4.0" + kLineEnd : "VERSION:3.0" + kLineEnd;
@@ -212,5 +247,9 @@ std::string VCardCard(const TContactTexts& contact, const std::string& uid, TVCa
     card += BirthdayProperty(birthday, version);
   }
   if (!contact.Note.empty()) card += Property("NOTE", VCardEscape(contact.Note));
+  for (const TVCardProperty& property : extras.Properties) {
+    if (property.Name != "UID")
+      card += VCardFoldLine(VCardContentLine(InVersion(property, version)));
+  }
   return card + "END:VCARD" + kLineEnd;
 }

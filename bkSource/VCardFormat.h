@@ -52,5 +52,12 @@ std::string VCardBirthday(int year, int month, int day, TVCardVersion version);
 bool VCardReadYearlessBirthday(std::string_view value, TDateTime& date);
 // "urn:uuid:" and the UUID of the contact of that key in the book of that identity.
 std::string VCardUid(std::string_view bookIdentity, std::int32_t key);
-// The whole card, folded, CR LF after every line.
-std::string VCardCard(const TContactTexts& contact, const std::string& uid, TVCardVersion version);
+// The UID a card of the contact carries: the one its imported card had (kept in its extras), so
+// that the card's other holders see the same contact again, else VCardUid.
+std::string VCardContactUid(const TContactExtras* extras, std::string_view bookIdentity,
+                            std::int32_t key);
+// The whole card, folded, CR LF after every line: the contact's fields, then its kept extras
+// (ContactExtras.h) in their order, but their UID, which the uid given stands for. An inline
+// picture is written in the version's form: "ENCODING=b;TYPE=JPEG" in 3.0, a "data:" URI in 4.0.
+std::string VCardCard(const TContactTexts& contact, const std::string& uid, TVCardVersion version,
+                      const TContactExtras& extras = {});

@@ -1,8 +1,10 @@
 #include "bkSource/VCardReader.h"
 
+#include <algorithm>
 #include <cctype>
+#include <set>
+#include <utility>
 
-#include "LocalDb/UCodePage1251.h"
 #include "LocalDb/UDateTime.h"
 #include "bkSource/BookFields.h"
 #include "bkSource/ImportedPhones.h"
@@ -13,109 +15,6 @@ namespace {
 
 // A card holding more than this (a huge photo, or a file without END:VCARD) is refused.
 constexpr std::size_t kMaxCardBytes = std::size_t{16} << 20;
-
-// The pieces of the text between the separators that lie outside double quotes.
-std::vector<std::string> SplitOutsideQuotes(const std::string& text, char separator) {
-  std::vector<std::string> pieces(1);
-  bool quoted = false;
-  for (const char c : text) {
-    if (c == '"') quoted = !quoted;
-    if (c == separator && !quoted) {
-      pieces.emplace_back();
-    } else {
-      pieces.back() += c;
-    }
-  }
-  return pieces;
-}
-
-bool IsQuotedPrintable(const std::string& nameAndParameters) {
-  return AsciiUpper(nameAndParameters).find("QUOTED-PRINTABLE") != std::string::npos;
-}
-
-std::string DecodeQuotedPrintable(const std::string& value) {
-  std::string bytes;
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    if (value[i] == '=' && i + 2 < value.size() &&
-        std::isxdigit(static_cast<unsigned char>(value[i + 1])) &&
-        std::isxdigit(static_cast<unsigned char>(value[i + 2]))) {
-      bytes += static_cast<char>(std::stoi(value.substr(i + 1, 2), nullptr, 16));
-      i += 2;
-    } else {
-      bytes += value[i];
-    }
-  }
-  return bytes;
-}
-
-std::string Latin1ToUtf8(const std::string& bytes) {
-  std::string text;
-  for (const char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x80) {
-      text += c;
-    } else {
-      text += static_cast<char>(0xC0 | (byte >> 6));
-      text += static_cast<char>(0x80 | (byte & 0x3F));
-    }
-  }
-  return text;
-}
-
-std::string InCharset(const std::string& bytes, const std::string& charset) {
-  const std::string name = AsciiUpper(charset);
-  if (name == "ISO-8859-1" || name == "LATIN1") return Latin1ToUtf8(bytes);
-  if (name == "WINDOWS-1251" || name == "CP1251") return Cp1251ToUtf8(bytes);
-  return IsValidUtf8(bytes) ? bytes : Cp1251ToUtf8(bytes);
-}
-
-}  // namespace
-
-TVCardProperty VCardParseContentLine(const std::string& line) {
-  TVCardProperty property;
-  // The value begins after the first colon outside a quoted parameter value.
-  bool quoted = false;
-  std::size_t colon = std::string::npos;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    if (line[i] == '"') quoted = !quoted;
-    if (line[i] == ':' && !quoted) {
-      colon = i;
-      break;
-    }
-  }
-  const std::string head = line.substr(0, colon);
-  property.Value = colon == std::string::npos ? std::string() : line.substr(colon + 1);
-  const std::vector<std::string> pieces = SplitOutsideQuotes(head, ';');
-  std::string name = TrimmedBlanks(pieces[0]);
-  const std::size_t dot = name.find('.');
-  if (dot != std::string::npos) {
-    property.Group = name.substr(0, dot);
-    name = name.substr(dot + 1);
-  }
-  property.Name = AsciiUpper(name);
-  for (std::size_t i = 1; i < pieces.size(); ++i) {
-    const std::size_t equals = pieces[i].find('=');
-    std::string key = equals == std::string::npos
-                          ? "TYPE"
-                          : AsciiUpper(TrimmedBlanks(pieces[i].substr(0, equals)));
-    std::string value = equals == std::string::npos ? TrimmedBlanks(pieces[i])
-                                                    : TrimmedBlanks(pieces[i].substr(equals + 1));
-    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
-      value = value.substr(1, value.size() - 2);
-    // Version 2.1 writes the encoding and charset bare too.
-    if (equals == std::string::npos &&
-        (AsciiUpper(value) == "QUOTED-PRINTABLE" || AsciiUpper(value) == "BASE64"))
-      key = "ENCODING";
-    property.Parameters.emplace(key, value);
-  }
-  if (IsQuotedPrintable(head)) property.Value = DecodeQuotedPrintable(property.Value);
-  const auto charset = property.Parameters.find("CHARSET");
-  property.Value =
-      InCharset(property.Value, charset == property.Parameters.end() ? "" : charset->second);
-  return property;
-}
-
-namespace {
 
 // The unescaped components of a structured value such as N.
 std::vector<std::string> Components(const std::string& value) {
@@ -176,16 +75,6 @@ std::string LabelOfGroup(const TVCardCard& card, const std::string& group) {
 
 }  // namespace
 
-std::vector<std::string> TVCardProperty::Values(const std::string& parameter) const {
-  std::vector<std::string> values;
-  const auto [from, to] = Parameters.equal_range(parameter);
-  for (auto it = from; it != to; ++it) {
-    for (const std::string& value : SplitOutsideQuotes(it->second, ','))
-      values.push_back(AsciiLower(TrimmedBlanks(value)));
-  }
-  return values;
-}
-
 std::string VCardUnescape(const std::string& value) {
   std::string text;
   for (std::size_t i = 0; i < value.size(); ++i) {
@@ -225,6 +114,64 @@ TContactTexts VCardToContact(const TVCardCard& card) {
   return contact;
 }
 
+namespace {
+
+bool IsVersion21(const TVCardCard& card) {
+  return std::ranges::any_of(card.Properties, [](const TVCardProperty& property) {
+    return property.Name == "VERSION" && TrimmedBlanks(property.Value) == "2.1";
+  });
+}
+
+// A text value of version 2.1 in the escaped form of the later versions: 2.1 escapes only the
+// semicolon inside a part of a structured value, so its commas and other backslashes are text.
+TVCardProperty EscapedAsLaterVersions(TVCardProperty property) {
+  static const std::set<std::string> kTexts = {"ADR", "LABEL", "ORG", "TITLE", "ROLE"};
+  if (!kTexts.contains(property.Name)) return property;
+  std::string escaped;
+  const std::string& value = property.Value;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    if (value[i] == '\\' && i + 1 < value.size() && value[i + 1] == ';') {
+      escaped += value.substr(i++, 2);
+    } else if (value[i] == '\\' || value[i] == ',') {
+      escaped += std::string("\\") + value[i];
+    } else {
+      escaped += value[i];
+    }
+  }
+  property.Value = escaped;
+  return property;
+}
+
+}  // namespace
+
+TContactExtras VCardExtras(const TVCardCard& card, const TContactTexts& contact) {
+  TContactExtras extras;
+  const bool version21 = IsVersion21(card);
+  bool nameTaken = false;
+  bool structuredNameTaken = false;
+  bool birthdayTaken = contact.Birth.empty();
+  TPlacedPhones phones(contact);
+  for (const TVCardProperty& property : card.Properties) {
+    const std::string& name = property.Name;
+    if (name.empty() || name == "VERSION" || name == "NOTE") continue;  // a blank line is none
+    if (name == "FN" && !std::exchange(nameTaken, true)) continue;
+    if (name == "N" && !std::exchange(structuredNameTaken, true)) continue;
+    if (name == "BDAY" && !std::exchange(birthdayTaken, true)) continue;
+    if (name == "TEL" && phones.Claims(PhoneNumber(property))) continue;
+    extras.Properties.push_back(
+        KeptProperty(version21 ? EscapedAsLaterVersions(property) : property));
+  }
+  const auto groupKept = [&](const TVCardProperty& label) {
+    return std::ranges::any_of(extras.Properties, [&](const TVCardProperty& other) {
+      return other.Name != "X-ABLABEL" && AsciiUpper(other.Group) == AsciiUpper(label.Group);
+    });
+  };
+  std::erase_if(extras.Properties, [&](const TVCardProperty& property) {
+    return property.Name == "X-ABLABEL" && !property.Group.empty() && !groupKept(property);
+  });
+  return extras;
+}
+
 TVCardSource::TVCardSource(std::unique_ptr<TCsvReader> reader) : reader_(std::move(reader)) {}
 
 bool TVCardSource::NextContentLine(TCsvLine& line) {
@@ -235,7 +182,7 @@ bool TVCardSource::NextContentLine(TCsvLine& line) {
   while (reader_->Next(next)) {
     const bool folded = !next.Text.empty() && (next.Text[0] == ' ' || next.Text[0] == '\t');
     const bool softBreak = !line.Text.empty() && line.Text.back() == '=' &&
-                           IsQuotedPrintable(line.Text.substr(0, line.Text.find(':')));
+                           VCardIsQuotedPrintable(line.Text.substr(0, line.Text.find(':')));
     if (!folded && !softBreak) {
       pending_ = next;
       hasPending_ = true;
@@ -279,6 +226,7 @@ bool TVCardSource::Next(TImportItem& item) {
   TVCardCard card;
   if (!NextCard(card, item.Line)) return false;
   item.Contact = VCardToContact(card);
+  item.Extras = VCardExtras(card, item.Contact);
   item.Line.Text = item.Contact.Name.empty() ? item.Line.Text : item.Contact.Name;
   return true;
 }

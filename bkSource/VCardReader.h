@@ -16,34 +16,26 @@
 // A TEL;VALUE=uri holds "tel:" and the number. BDAY with a year is the birthday; NOTEs are the
 // note. A card whose lines cannot be read, or that the file ends inside, is refused unread.
 
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bkSource/ContactExtras.h"
 #include "bkSource/CsvImport.h"
 #include "bkSource/CsvReader.h"
-
-// One property of a card, its value decoded but not yet unescaped.
-struct TVCardProperty {
-  std::string Group;  // "item1" of "item1.TEL", as written
-  std::string Name;   // upper case
-  // Parameter names upper case; a bare parameter of version 2.1 ("CELL") is a TYPE value.
-  std::multimap<std::string, std::string> Parameters;
-  std::string Value;
-  // The values of one parameter, split at commas, lower case.
-  std::vector<std::string> Values(const std::string& parameter) const;
-};
+#include "bkSource/VCardProperty.h"
 
 struct TVCardCard {
   std::vector<TVCardProperty> Properties;
 };
 
-// One content line, its folds joined, as a property: its value decoded as its ENCODING and
-// CHARSET say.
-TVCardProperty VCardParseContentLine(const std::string& line);
 // The contact a card stands for (see above).
 TContactTexts VCardToContact(const TVCardCard& card);
+// What of the card the contact it gave (VCardToContact) has no field for, in the card's order:
+// every property but VERSION, the first FN and N (the name; N is derived from it again on
+// export), the TELs whose numbers went into the three telephones, the BDAY that gave the
+// birthday, and the NOTEs. An X-ABLabel stays only while a property of its group stays.
+TContactExtras VCardExtras(const TVCardCard& card, const TContactTexts& contact);
 // The text with vCard escapes undone; "\n" becomes CR LF, as the book keeps line breaks.
 std::string VCardUnescape(const std::string& value);
 

@@ -16,8 +16,8 @@ public:
   // identity is the book's, as VCardBookIdentity gives it.
   TVCardWriter(const std::string& path, TVCardVersion version, std::string bookIdentity);
 
-  // The contact of that key in the book.
-  void WriteContact(const TContactTexts& contact, std::int32_t key);
+  // The contact of that key in the book, with its kept extras.
+  void WriteContact(const TContactTexts& contact, std::int32_t key, const TContactExtras* extras);
   void Commit();
 
 private:
@@ -29,5 +29,7 @@ private:
 // What tells the book apart from others for the UIDs: its data file's absolute path, with links
 // resolved as far as they exist.
 std::string VCardBookIdentity(const TBook& book);
+// The UID of the book's contact of that key, as its cards carry it (VCardContactUid).
+std::string VCardUidOf(const TBook& book, std::int32_t key);
 // Writes every contact of the book in its active order; the cursor ends past the last contact.
 void WriteVCardFile(TBook& book, const std::string& path, TVCardVersion version);

@@ -49,6 +49,10 @@ const char* const UsageText =
     "                replaces the contact named NAME-NOW (letter case ignored)\n"
     "  delete NAME-NOW\n"
     "                deletes the contact named NAME-NOW (letter case ignored)\n"
+    "  show NAME-NOW\n"
+    "                prints the contact named NAME-NOW (letter case ignored), then what it\n"
+    "                was imported with that has no field here (e-mail, address, ...), one\n"
+    "                vCard property a line\n"
     "  find name|home|work|birth TEXT\n"
     "                runs that search as the grid does; prints the (possibly adjusted)\n"
     "                search text, then the contact found\n"
@@ -207,6 +211,7 @@ public:
     static const std::map<std::string, TEntry> table = {
         {"list", {0, 2, &TCommands::List}},       {"add", {6, 6, &TCommands::Add}},
         {"edit", {7, 7, &TCommands::Edit}},       {"delete", {1, 1, &TCommands::Delete}},
+        {"show", {1, 1, &TCommands::Show}},
         {"find", {2, 2, &TCommands::Find}},       {"birthdays", {0, 2, &TCommands::Birthdays}},
         {"export", {1, 3, &TCommands::Export}},   {"import", {1, 1, &TCommands::Import}},
         {"backups", {0, 0, &TCommands::Backups}}, {"restore", {1, 1, &TCommands::Restore}},
@@ -260,6 +265,15 @@ private:
   void Delete(const TArguments& arguments) {
     GoToName(arguments[0]);
     book_.DeleteContact();
+  }
+
+  void Show(const TArguments& arguments) {
+    GoToName(arguments[0]);
+    out_ << ContactLine(book_) << '\n';
+    if (const TContactExtras* extras = book_.Extras().Find(book_.CurrentKey())) {
+      for (const TVCardProperty& property : extras->Properties)
+        out_ << VCardContentLine(property) << '\n';
+    }
   }
 
   void Find(const TArguments& arguments) {

@@ -249,6 +249,7 @@ void TMainUninstForm::StepMenuGroup() {
 
 void TMainUninstForm::StepContactsData() {
   RecycleFileNoted(uninstDir_ + "book.dat");
+  RecycleFileNoted(uninstDir_ + "book.extras");  // what imported contacts had beyond their fields
   RecycleDirNoted(uninstDir_ + "Hist");
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <random>
 
 #include <QProcess>
@@ -92,6 +93,13 @@ TEST_F(BookCtlSyncTest, ChangesAndDeletionsTravelBothWaysKeepingWhatTheBookCanno
   EXPECT_EQ(Cards().size(), 2U);
   Sync("b");
   EXPECT_EQ(List("b"), List("a"));
+  // A downloaded card's other properties are kept in the book too, and so written on export.
+  const std::string exported = (folder.Path() / "b.vcf").string();
+  ASSERT_EQ(Ctl("b", {"export", exported}).Exit, 0);
+  std::ifstream file(exported);
+  const std::string cards((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_NE(cards.find("EMAIL:eve@example.org\r\n"), std::string::npos) << cards;
+  EXPECT_NE(cards.find("UID:eve-1\r\n"), std::string::npos) << cards;
 }
 
 TEST_F(BookCtlSyncTest, AContactChangedOnBothSidesKeepsBothVersions) {

@@ -12,6 +12,8 @@ TDavAccount AccountFor(const QUrl& server, const QString& user, const QString& p
   account.Url = server;
   account.User = user;
   account.Password = password;
+  // A whole address book put at once takes the server a while.
+  account.TimeLimit = std::chrono::minutes(5);
   return account;
 }
 

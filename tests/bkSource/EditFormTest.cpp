@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeWidget>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +24,7 @@
 #include "bkSource/EditForm.h"
 #include "bkSource/Options.h"
 #include "bkSource/TextIntface.h"
+#include "bkSource/VCardProperty.h"
 #include "tests/QtTestApp.h"
 #include "tests/TempFolder.h"
 
@@ -268,6 +270,53 @@ TEST_F(EditFormTest, TextsOfEachLanguageFitTheirPlaces) {
     for (QPushButton* button : {form->BtnSave, form->BtnCancel})
       EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()) + 8, button->width());
   }
+}
+
+// What the contact was imported with and has no field for is listed under the note, read only,
+// by readable names in the language; the dialog grows for the list only while there is one.
+TEST_F(EditFormTest, OtherDetailsAreListedReadOnlyWhileThereAreAny) {
+  const QSize plain = form->size();
+  TContactExtras extras;
+  for (const char* line : {"EMAIL;TYPE=INTERNET,HOME:maya@example.org",
+                           "item1.ADR;TYPE=WORK:;;1 Main St\\, Suite 4;Springfield;IL;62701;USA",
+                           "item1.X-ABLabel:_$!<Work>!$_", "PRODID:-//Maker//EN",
+                           "PHOTO;ENCODING=b;TYPE=JPEG:/9j/4AAQ", "X-SOCIALPROFILE:mhart",
+                           "X-CSV-COLUMN;X-HEADER=Spouse:Sam"})
+    extras.Properties.push_back(VCardParseContentLine(line));
+  const auto rows = [&] {
+    std::vector<std::string> shown;
+    for (int i = 0; i < form->ListOther->topLevelItemCount(); ++i) {
+      const QTreeWidgetItem* item = form->ListOther->topLevelItem(i);
+      shown.push_back(item->text(0).toStdString() + " = " + item->text(1).toStdString());
+    }
+    return shown;
+  };
+  form->SetContact({"Maya Hart", "", "", "", "", ""}, &extras);
+  EXPECT_TRUE(form->ListOther->isVisible());
+  EXPECT_EQ(rows(), (std::vector<std::string>{
+                        "E-mail (home) = maya@example.org",
+                        "Address (Work) = 1 Main St, Suite 4, Springfield, IL, 62701, USA",
+                        "Photo = (picture)", "X-SOCIALPROFILE = mhart", "Spouse = Sam"}));
+  EXPECT_EQ(form->ListOther->editTriggers(), QAbstractItemView::NoEditTriggers);
+  // Grown by the list, which lies between the note and the strip; the buttons stay on the strip.
+  EXPECT_GT(form->height(), plain.height());
+  EXPECT_GT(form->LbOther->y(), form->Memo->geometry().bottom());
+  EXPECT_GT(form->ListOther->y(), form->LbOther->geometry().bottom());
+  EXPECT_LT(form->ListOther->geometry().bottom(), form->Bevel->y());
+  EXPECT_GE(form->BtnSave->y(), form->Image->y());
+  EXPECT_EQ(form->Image->geometry().bottom(), form->height() - 1);
+
+  SelectLanguage(1);
+  form->ApplyTexts();
+  EXPECT_EQ(form->LbOther->text(), QStringLiteral("Інші відомості"));
+  EXPECT_EQ(rows().front(), "Ел. пошта (home) = maya@example.org");
+  SelectLanguage(2);
+
+  form->SetContact({"Plain", "", "", "", "", ""});
+  EXPECT_FALSE(form->ListOther->isVisible());
+  EXPECT_FALSE(form->LbOther->isVisible());
+  EXPECT_EQ(form->size(), plain);
+  EXPECT_EQ(form->Image->geometry().bottom(), form->height() - 1);
 }
 
 }  // namespace

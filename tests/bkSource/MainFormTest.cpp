@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include "LocalDb/UErrors.h"
 #include "Shared/Gradient.h"
@@ -25,6 +26,7 @@
 #include "bkSource/InOut.h"
 #include "bkSource/KeyboardTexts.h"
 #include "bkSource/StatusBar.h"
+#include "bkSource/VCardProperty.h"
 #include "tests/bkSource/MainFormFixture.h"
 
 namespace {
@@ -229,6 +231,30 @@ TEST_F(MainFormTest, InsertEditAndDeleteThroughTheDialogs) {
   AddContacts({{"", "044 1", "", "", "", ""}});
   ASSERT_TRUE(WithDialog([&] { form->RunDeleteQuestion(); }, answer(false, &question)));
   EXPECT_EQ(question, "Remove contact?");
+}
+
+// The edit dialog lists what the contact was imported with; saving an edit keeps it, and a new
+// contact's dialog lists nothing.
+TEST_F(MainFormTest, TheEditDialogShowsTheContactsOtherDetailsAndAnEditKeepsThem) {
+  TContactExtras extras;
+  extras.Properties.push_back(VCardParseContentLine("EMAIL:maya@example.org"));
+  book->InsertContact({"Maya", "", "", "", "", ""}, extras);
+  CreateForm();
+  ASSERT_TRUE(WithDialog([&] { form->RunEditDialog(); },
+                         [&] {
+                           ASSERT_EQ(edit->ListOther->topLevelItemCount(), 1);
+                           EXPECT_EQ(edit->ListOther->topLevelItem(0)->text(1), "maya@example.org");
+                           edit->EditName->setText("Maya Hart");
+                           edit->TrySave();
+                         }));
+  EXPECT_EQ(book->CurrentContact().Name, "Maya Hart");
+  EXPECT_EQ(*book->Extras().Find(book->CurrentKey()), extras);
+  ASSERT_TRUE(WithDialog([&] { form->RunInsertDialog(); },
+                         [&] {
+                           EXPECT_EQ(edit->ListOther->topLevelItemCount(), 0);
+                           EXPECT_FALSE(edit->ListOther->isVisible());
+                           edit->reject();
+                         }));
 }
 
 // Every command that changes the book leaves the grid showing the book: its rows in order and the

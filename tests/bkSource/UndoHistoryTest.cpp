@@ -176,6 +176,42 @@ TEST_F(UndoHistoryFaultTest, AReplayRefusedHalfWayLeavesBothListsMatchingTheBook
   EXPECT_FALSE(memoryHistory.CanRedo());
 }
 
+// An import redone goes back into the book as one batch, its extras saved once before the
+// commit. Refused, it leaves nothing in the book and the whole step to redo; redone then, the
+// contacts come back with their extras, and undoing it finds them under their new keys.
+TEST_F(UndoHistoryFaultTest, AnImportRedoneIsOneBatchThatLeavesNothingWhenRefused) {
+  TUndoHistory memoryHistory(memoryBook);
+  {
+    const TUndoStepScope step(memoryHistory, TUndoKind::Import);
+    for (const char* name : {"Bob", "Cleo", "Dana"})
+      memoryBook.InsertContact({name, "", "", "", "", ""},
+                               {{VCardParseContentLine(std::string("NICKNAME:") + name)}});
+  }
+  memoryHistory.Undo();
+  ASSERT_EQ(memoryBook.Table().RecordCount(), 0);
+  const int writesBefore = fileSystem.Writes();
+  memoryHistory.Redo();
+  // One save of the extras (a write and a rename) and one commit (records, then the header).
+  EXPECT_LE(fileSystem.Writes() - writesBefore, 4);
+  memoryHistory.Undo();
+
+  fileSystem.Arm(TFault::Fail, 3);  // the commit's records
+  EXPECT_ANY_THROW(memoryHistory.Redo());
+  ASSERT_TRUE(fileSystem.Fired());
+  fileSystem.Disarm();
+  EXPECT_EQ(memoryBook.Table().RecordCount(), 0);
+  EXPECT_FALSE(memoryHistory.CanUndo());
+  memoryHistory.Redo();
+  ASSERT_EQ(memoryBook.Table().RecordCount(), 3);
+  memoryBook.FindName("Cleo");
+  const TContactExtras* extras = memoryBook.Extras().Find(memoryBook.CurrentKey());
+  ASSERT_NE(extras, nullptr);
+  EXPECT_EQ(VCardContentLine(extras->Properties.at(0)), "NICKNAME:Cleo");
+  memoryHistory.Undo();
+  EXPECT_EQ(memoryBook.Table().RecordCount(), 0);
+  EXPECT_EQ(memoryBook.Extras().Count(), 0u);
+}
+
 // An import keeps its contacts in memory until their chunk is committed: only what reached the
 // disk becomes part of the step, so undoing it never looks for a contact the disk refused (whose
 // key the book gives out again).

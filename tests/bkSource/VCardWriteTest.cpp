@@ -13,6 +13,7 @@
 #include "bkSource/VCardFormat.h"
 #include "bkSource/VCardWriter.h"
 #include "tests/bkSource/BookFixture.h"
+#include "tests/bkSource/VCardParser.h"
 
 namespace {
 
@@ -21,20 +22,6 @@ std::string ReadFile(const std::string& path) {
   std::ostringstream bytes;
   bytes << file.rdbuf();
   return bytes.str();
-}
-
-// What the independent parser understood of the file, one line per property. Debian's own
-// interpreter, which python3-vobject is installed for.
-std::string Parsed(const std::string& path) {
-  const std::string command = "/usr/bin/python3 " VCARD_PARSER " '" + path + "' 2>&1";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return "popen failed";
-  std::string output;
-  std::array<char, 4096> chunk{};
-  for (std::size_t n; (n = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0;)
-    output.append(chunk.data(), n);
-  const int status = ::pclose(pipe);
-  return status == 0 ? output : "parser failed: " + output;
 }
 
 bool IsValidUtf8Line(const std::string& line) {
@@ -171,7 +158,7 @@ TEST_F(VCardWriteTest, AnIndependentParserReadsBothVersionsAsWritten) {
     book->Table().First();
     const std::string expected =
         book->CurrentContact().Name == "Cher" ? cher + koval : koval + cher;
-    const std::string parsed = Parsed(path);
+    const std::string parsed = ParsedByVobject(path);
     EXPECT_EQ(parsed, expected);
   }
 }
@@ -192,12 +179,12 @@ TEST_F(VCardWriteTest, YearlessBirthdaysGoFromCardsThroughTheBookToCardsOfBothVe
     return lines;
   };
   // In the name order: Ada, Jane, John (14.07), Leap, No Year (15.04).
-  EXPECT_EQ(birthdays(Parsed(Export(TVCardVersion::V4))),
+  EXPECT_EQ(birthdays(ParsedByVobject(Export(TVCardVersion::V4))),
             (std::vector<std::string>{"BDAY;=18151210", "BDAY;=19901231", "BDAY;=--0714",
                                       "BDAY;=--0229", "BDAY;=--0415"}));
   const std::string v3 = Export(TVCardVersion::V3);
   EXPECT_EQ(
-      birthdays(Parsed(v3)),
+      birthdays(ParsedByVobject(v3)),
       (std::vector<std::string>{
           "BDAY;=1815-12-10", "BDAY;=1990-12-31", "BDAY;;X-APPLE-OMIT-YEAR=1604=1604-07-14",
           "BDAY;;X-APPLE-OMIT-YEAR=1604=1604-02-29", "BDAY;;X-APPLE-OMIT-YEAR=1604=1604-04-15"}));

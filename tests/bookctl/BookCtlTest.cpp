@@ -130,6 +130,24 @@ TEST_F(BookCtlTest, AddListEditDelete) {
   EXPECT_EQ(Run({"list"}).Out, "Borys;;;;;\n");
 }
 
+TEST_F(BookCtlTest, ShowPrintsTheContactAndWhatItWasImportedWithAndDeleteDropsIt) {
+  Write("cards.vcf",
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:card-1\r\nFN:Maya Hart\r\nTEL;TYPE=HOME:555-0103\r\n"
+        "EMAIL;TYPE=HOME:maya@example.org\r\nORG:Acme\\, Inc.\r\nEND:VCARD\r\n"
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Plain\r\nEND:VCARD\r\n");
+  ASSERT_EQ(Run({"import", (folder / "cards.vcf").string()}).Status, 0);
+  const TRun shown = Run({"show", "maya hart"});
+  EXPECT_EQ(shown.Status, 0) << shown.Err;
+  EXPECT_EQ(shown.Out,
+            "Maya Hart;555-01-03;;;;\n"
+            "UID:card-1\nEMAIL;TYPE=HOME:maya@example.org\nORG:Acme\\, Inc.\n");
+  EXPECT_EQ(Run({"show", "Plain"}).Out, "Plain;;;;;\n");
+
+  EXPECT_EQ(Run({"delete", "Maya Hart"}).Status, 0);
+  EXPECT_EQ(FileText(folder / "book.extras").find("maya@"), std::string::npos);
+  EXPECT_EQ(Run({"show", "Maya Hart"}).Status, 1);
+}
+
 TEST_F(BookCtlTest, FailuresAndUsage) {
   const auto before = [&] { return FileText(folder / "book.dat"); };
   Run({"add", "Anna", "", "", "", "", ""});

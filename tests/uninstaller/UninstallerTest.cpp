@@ -57,6 +57,7 @@ protected:
     EXPECT_EQ(StepLines().filter("   - Ok").size(), 9);
     // What the contact list adds in its folder and the user's autostart list.
     std::ofstream(Target() / "book.dat") << "data";
+    std::ofstream(Target() / "book.extras") << "extras";
     for (const char* folder : {"Hist", "Export", "Import"}) fs::create_directories(Target() / folder);
     std::ofstream(Target() / "Hist/2024-03-05.dat") << "data";
     WriteAutoStartValue("Kalmiq", QuoteExecArgument((Target() / "book").string()) + " -birth");
@@ -116,7 +117,7 @@ TEST_F(UninstallerTest, TheRealUninstallerClosesTheProgramKeepsTheDataAndRemoves
   EXPECT_FALSE(fs::exists(icon));
   EXPECT_FALSE(Registered());
   EXPECT_FALSE(AutoStarts());
-  for (const char* kept : {"book.dat", "Hist/2024-03-05.dat", "Export", "Import"})
+  for (const char* kept : {"book.dat", "book.extras", "Hist/2024-03-05.dat", "Export", "Import"})
     EXPECT_TRUE(fs::exists(Target() / kept)) << kept;
 }
 
@@ -130,7 +131,7 @@ TEST_F(UninstallerTest, RemovingTheDataMovesItToTheTrash) {
   EXPECT_TRUE(DeleteOnExit);
   DeleteOnExit = false;
 
-  for (const char* item : {"book.dat", "Hist", "Export", "Import"}) {
+  for (const char* item : {"book.dat", "book.extras", "Hist", "Export", "Import"}) {
     EXPECT_FALSE(fs::exists(Target() / item)) << item;
     EXPECT_TRUE(fs::exists(Trash() / "files" / item)) << item;
     const std::string info = ReadText(Trash() / "info" / (std::string(item) + ".trashinfo"));
