@@ -75,8 +75,8 @@ TDavReply TDavClient::Send(const QByteArray& method, const QUrl& url, const QByt
   pending_ = nullptr;
   if (!finished) {
     reply->abort();
-    throw ESyncError(FormatIndexed(CurrentOf(SyncTexts).TimedOut,
-                                   {HostText(), Seconds(account_.TimeLimit)}));
+    throw ESyncError(
+        FormatIndexed(CurrentOf(SyncTexts).TimedOut, {HostText(), Seconds(account_.TimeLimit)}));
   }
   ReadUpTo(*reply, answer.Body, maxBytes);
   Check(*reply, TooLong(answer.Body, maxBytes));
@@ -100,8 +100,9 @@ bool TDavClient::Wait(QNetworkReply& reply) {
 void TDavClient::Check(QNetworkReply& reply, bool tooLong) const {
   if (cancelled_) throw ESyncCancelled(CurrentOf(SyncTexts).Cancelled);
   if (tooLong) {
-    throw ESyncError(FormatIndexed(CurrentOf(SyncTexts).TooLarge,
-                                   {HostText(), static_cast<long long>(account_.MaxReplyBytes >> 10)}));
+    throw ESyncError(
+        FormatIndexed(CurrentOf(SyncTexts).TooLarge,
+                      {HostText(), static_cast<long long>(account_.MaxReplyBytes >> 10)}));
   }
   const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
   if (!status.isValid()) {

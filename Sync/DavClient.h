@@ -2,9 +2,9 @@
 // One HTTP exchange with a contacts server at a time, under limits the server cannot stretch.
 //
 // Each request must be answered whole within the account's time limit, and no answer is read
-// past the account's MaxReplyBytes: a server that stops answering, trickles or streams without end costs at
-// most the time limit and that much memory. Certificates are checked unless the account says
-// Insecure. With a user name every request carries Basic authentication from the start, so a
+// past the account's MaxReplyBytes: a server that stops answering, trickles or streams without end
+// costs at most the time limit and that much memory. Certificates are checked unless the account
+// says Insecure. With a user name every request carries Basic authentication from the start, so a
 // refused password is a plain 401, never a loop of challenges.
 //
 // Send gives any answer with a status back to the caller, who knows which statuses it expects

@@ -10,14 +10,15 @@
 
 namespace {
 
-
 bool IsCard(const TDavResource& resource, const QString& collection) {
-  return resource.Path != collection && !resource.IsCollection && resource.Path.startsWith(collection);
+  return resource.Path != collection && !resource.IsCollection &&
+         resource.Path.startsWith(collection);
 }
 
 }  // namespace
 
-TDavCollection::TDavCollection(TDavClient& client, QUrl url) : client_(client), url_(std::move(url)) {
+TDavCollection::TDavCollection(TDavClient& client, QUrl url)
+    : client_(client), url_(std::move(url)) {
   path_ = url_.path(QUrl::FullyDecoded);
   if (!path_.endsWith('/')) {
     path_ += '/';
@@ -70,8 +71,8 @@ std::optional<TCollectionListing> TDavCollection::SyncCollection(const QString& 
 }
 
 TCollectionListing TDavCollection::PropfindMembers() {
-  const TDavReply reply = client_.Send("PROPFIND", url_, PropfindBody({"d:getetag", "d:resourcetype"}),
-                                       {{"Depth", "1"}});
+  const TDavReply reply = client_.Send(
+      "PROPFIND", url_, PropfindBody({"d:getetag", "d:resourcetype"}), {{"Depth", "1"}});
   TCollectionListing listing;
   listing.Complete = true;
   for (TDavResource& resource : ParseOrFail(reply, url_).Resources) {
@@ -111,7 +112,8 @@ TWriteOutcome TDavCollection::Put(const QString& path, const QByteArray& card,
 
 QByteArray TDavCollection::CurrentETag(const QString& path) {
   const QUrl url = UrlOf(path);
-  const TDavReply reply = client_.Send("PROPFIND", url, PropfindBody({"d:getetag"}), {{"Depth", "0"}});
+  const TDavReply reply =
+      client_.Send("PROPFIND", url, PropfindBody({"d:getetag"}), {{"Depth", "0"}});
   const TMultistatus status = ParseOrFail(reply, url);
   if (status.Resources.empty() || status.Resources.front().ETag.isEmpty())
     client_.FailNonsense("a card written without ETag");

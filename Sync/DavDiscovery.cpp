@@ -19,7 +19,8 @@ QUrl WithPath(const QUrl& url, const QString& path) {
 
 std::vector<TDavResource> Propfind(TDavClient& client, const QUrl& url, const char* depth,
                                    const std::vector<const char*>& properties) {
-  const TDavReply reply = client.Send("PROPFIND", url, PropfindBody(properties), {{"Depth", depth}});
+  const TDavReply reply =
+      client.Send("PROPFIND", url, PropfindBody(properties), {{"Depth", depth}});
   client.Expect(reply, {207});
   std::string problem;
   std::optional<TMultistatus> status = ParseMultistatus(reply.Body, url, problem);

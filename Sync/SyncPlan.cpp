@@ -147,7 +147,8 @@ private:
                                   const TContactTexts& texts) const {
     const auto [from, to] = byName.equal_range(texts.Name);
     for (auto it = from; it != to; ++it) {
-      if (!linkedKeys_.contains(it->second) && SamePerson(book_.at(it->second), texts)) return it->second;
+      if (!linkedKeys_.contains(it->second) && SamePerson(book_.at(it->second), texts))
+        return it->second;
     }
     return 0;
   }

@@ -40,20 +40,20 @@ struct TServerView {
 };
 
 enum class TSyncStep {
-  Link,          // the entry now stands for that card with the book's texts as agreed
-  Download,      // the card becomes a new contact
-  TakeServer,    // the contact takes the card's texts
-  Conflict,      // both changed: the contact takes the card's texts, the book's go to a copy
-  UploadNew,     // the contact becomes a new card
-  UploadChange,  // the card takes the contact's texts
-  DeleteInBook,  // the contact goes, and its entry
+  Link,            // the entry now stands for that card with the book's texts as agreed
+  Download,        // the card becomes a new contact
+  TakeServer,      // the contact takes the card's texts
+  Conflict,        // both changed: the contact takes the card's texts, the book's go to a copy
+  UploadNew,       // the contact becomes a new card
+  UploadChange,    // the card takes the contact's texts
+  DeleteInBook,    // the contact goes, and its entry
   DeleteOnServer,  // the card goes, and its entry
-  Forget,        // the entry goes
+  Forget,          // the entry goes
 };
 
 struct TSyncAction {
   TSyncStep Step = TSyncStep::Forget;
-  TSyncEntry Entry;                // the entry as it stands (Key 0 for a card without contact)
+  TSyncEntry Entry;                   // the entry as it stands (Key 0 for a card without contact)
   const TServerCard* Card = nullptr;  // the card of Link, Download, TakeServer, Conflict
 };
 

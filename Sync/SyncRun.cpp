@@ -27,11 +27,12 @@ constexpr int kWritesPerSave = 50;
 }  // namespace
 
 std::string SyncSummaryText(const TSyncSummary& s) {
-  return FormatIndexed(CurrentOf(SyncTexts).Summary,
-                       {static_cast<long long>(s.BookAdded), static_cast<long long>(s.BookChanged),
-                        static_cast<long long>(s.BookDeleted), static_cast<long long>(s.ServerAdded),
-                        static_cast<long long>(s.ServerChanged),
-                        static_cast<long long>(s.ServerDeleted), static_cast<long long>(s.Conflicts)});
+  return FormatIndexed(
+      CurrentOf(SyncTexts).Summary,
+      {static_cast<long long>(s.BookAdded), static_cast<long long>(s.BookChanged),
+       static_cast<long long>(s.BookDeleted), static_cast<long long>(s.ServerAdded),
+       static_cast<long long>(s.ServerChanged), static_cast<long long>(s.ServerDeleted),
+       static_cast<long long>(s.Conflicts)});
 }
 
 TSyncRun::TSyncRun(TBook& book, TDavClient& client, TProgress progress)
@@ -69,7 +70,8 @@ TSyncSummary TSyncRun::Run() {
 TBookContacts TSyncRun::ReadBook() const {
   TBookContacts contacts;
   TTableBook& table = book_.Table();
-  for (table.First(); !table.Eof(); table.Next()) contacts[book_.CurrentKey()] = book_.CurrentContact();
+  for (table.First(); !table.Eof(); table.Next())
+    contacts[book_.CurrentKey()] = book_.CurrentContact();
   return contacts;
 }
 
@@ -82,7 +84,8 @@ TServerView TSyncRun::ReadServer(const TCollectionListing& listing) {
     const std::string path = S(version.Path);
     present.insert(path);
     const auto entry = known.find(path);
-    if (entry == known.end() || entry->second->ETag != S(version.ETag)) toFetch.push_back(version.Path);
+    if (entry == known.end() || entry->second->ETag != S(version.ETag))
+      toFetch.push_back(version.Path);
   }
   TServerView view;
   for (const auto& [path, entry] : known) {
@@ -95,7 +98,8 @@ TServerView TSyncRun::ReadServer(const TCollectionListing& listing) {
     std::optional<TReadCard> card = ReadServerCard(S(fetched.Text));
     // A card that is no vCard cannot be synced; it is left on the server as it is.
     if (!card) continue;
-    view.Changed.push_back({S(fetched.Version.Path), S(fetched.Version.ETag), card->Uid, card->Texts});
+    view.Changed.push_back(
+        {S(fetched.Version.Path), S(fetched.Version.ETag), card->Uid, card->Texts});
     cards_[S(fetched.Version.Path)] = std::move(*card);
   }
   return view;
@@ -176,7 +180,8 @@ void TSyncRun::ResolveConflict(TSyncEntry entry, const TServerCard& card) {
   TContactTexts copy = ours;
   copy.Name = FormatIndexed(CurrentOf(SyncTexts).ConflictCopy, {ours.Name});
   // The copy is a contact of its own: the UID the card had stays with the card.
-  std::erase_if(ourExtras.Properties, [](const TVCardProperty& property) { return property.Name == "UID"; });
+  std::erase_if(ourExtras.Properties,
+                [](const TVCardProperty& property) { return property.Name == "UID"; });
   uploads_.push_back(InsertContact(copy, std::move(ourExtras)));
   ++summary_.BookChanged;
   ++summary_.Conflicts;
@@ -269,9 +274,8 @@ void TSyncRun::UploadNew(std::int32_t key) {
   }
   // The card is there already: sent by a sync cut off before it could note so, or (409) under
   // another path, where a server keeps a UID it was sent twice.
-  std::optional<TServerCard> there = outcome.Result == TWriteResult::Changed
-                                         ? FetchOne(entry.Path)
-                                         : FindUid(entry.Uid);
+  std::optional<TServerCard> there =
+      outcome.Result == TWriteResult::Changed ? FetchOne(entry.Path) : FindUid(entry.Uid);
   if (!there || there->Uid != entry.Uid) {
     client_.FailNonsense("a new card refused at " + entry.Path);
   }
@@ -294,9 +298,11 @@ void TSyncRun::LinkExisting(TSyncEntry entry, const TServerCard& card) {
 void TSyncRun::UploadChange(TSyncEntry entry, const TReadCard* original) {
   const TContactTexts texts = Contact(entry.Key);
   const QByteArray card = QByteArray::fromStdString(
-      original != nullptr ? CardForServer(texts, entry.Uid, original->Extras, original->Version)
-                          : CardForServer(texts, entry.Uid, ExtrasOf(entry.Key), TVCardVersion::V4));
-  const TWriteOutcome outcome = collection_->Put(Q(entry.Path), card, QByteArray::fromStdString(entry.ETag));
+      original != nullptr
+          ? CardForServer(texts, entry.Uid, original->Extras, original->Version)
+          : CardForServer(texts, entry.Uid, ExtrasOf(entry.Key), TVCardVersion::V4));
+  const TWriteOutcome outcome =
+      collection_->Put(Q(entry.Path), card, QByteArray::fromStdString(entry.ETag));
   if (outcome.Result == TWriteResult::Done) {
     entry.ETag = S(outcome.ETag);
     entry.Digest = ContactDigest(texts);
@@ -317,7 +323,8 @@ void TSyncRun::UploadChange(TSyncEntry entry, const TReadCard* original) {
 }
 
 void TSyncRun::DeleteOnServer(const TSyncEntry& entry) {
-  if (collection_->Delete(Q(entry.Path), QByteArray::fromStdString(entry.ETag)) == TWriteResult::Done) {
+  if (collection_->Delete(Q(entry.Path), QByteArray::fromStdString(entry.ETag)) ==
+      TWriteResult::Done) {
     entries_.erase(entry.Key);
     ++summary_.ServerDeleted;
     return;

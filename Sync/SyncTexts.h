@@ -7,15 +7,15 @@
 #include "bkSource/LanguageTexts.h"
 
 struct TSyncTexts {
-  std::string Unreachable;     // %0:s the address, %1:s the network layer's reason
-  std::string TimedOut;        // %0:s the address, %1:d seconds
-  std::string PasswordRefused; // %0:s the address
-  std::string Refused;         // %0:s the address, %1:d the HTTP status
-  std::string Nonsense;        // %0:s the address, %1:s what was wrong
-  std::string TooLarge;        // %0:s the address, %1:d kibibytes
-  std::string NoAddressBook;   // %0:s the address
+  std::string Unreachable;      // %0:s the address, %1:s the network layer's reason
+  std::string TimedOut;         // %0:s the address, %1:d seconds
+  std::string PasswordRefused;  // %0:s the address
+  std::string Refused;          // %0:s the address, %1:d the HTTP status
+  std::string Nonsense;         // %0:s the address, %1:s what was wrong
+  std::string TooLarge;         // %0:s the address, %1:d kibibytes
+  std::string NoAddressBook;    // %0:s the address
   std::string Cancelled;
-  std::string ConflictCopy;    // %0:s the contact's name
+  std::string ConflictCopy;  // %0:s the contact's name
   // The summary: %0:d..%2:d added, changed, deleted in the book; %3:d..%5:d on the server;
   // %6:d conflicts.
   std::string Summary;

@@ -95,8 +95,8 @@ void Print(const std::vector<TLine>& lines) {
     const double measured = Median(line.Measured);
     const double baseline = Median(line.Baseline);
     std::printf("| %s | %s | %s | %.2f | %s |\n", line.Name.c_str(),
-                FormatMicroseconds(measured * 1e6).c_str(), FormatMicroseconds(baseline * 1e6).c_str(),
-                measured / baseline, line.Note.c_str());
+                FormatMicroseconds(measured * 1e6).c_str(),
+                FormatMicroseconds(baseline * 1e6).c_str(), measured / baseline, line.Note.c_str());
   }
 }
 
@@ -107,9 +107,13 @@ public:
   }
 
   TLine FirstUploadAndDownload(int count, TLine& download) {
-    TLine upload{"first sync, " + std::to_string(count) + " contacts up (baseline: plain PUTs)", {}, {}, ""};
-    download = {"first sync, " + std::to_string(count) + " cards down (baseline: listing + multiget)",
-                {}, {}, ""};
+    TLine upload{
+        "first sync, " + std::to_string(count) + " contacts up (baseline: plain PUTs)", {}, {}, ""};
+    download = {
+        "first sync, " + std::to_string(count) + " cards down (baseline: listing + multiget)",
+        {},
+        {},
+        ""};
     for (int round = 0; round < rounds_; ++round) {
       const std::string tag = std::to_string(round);
       const std::unique_ptr<TBook> book = GeneratedBook(folder_ / ("up" + tag), count);
@@ -117,7 +121,8 @@ public:
       const std::string bare = "/bench/bare" + tag + "/";
       other_.MakeAddressBook(bare);
       upload.Baseline.push_back(Seconds([&] {
-        for (std::size_t i = 0; i < cards.size(); ++i) other_.Put(bare + std::to_string(i) + ".vcf", cards[i]);
+        for (std::size_t i = 0; i < cards.size(); ++i)
+          other_.Put(bare + std::to_string(i) + ".vcf", cards[i]);
       }));
       const QUrl url = server_.Url("/bench/up" + tag + "/");
       other_.MakeAddressBook("/bench/up" + tag + "/");
@@ -128,7 +133,8 @@ public:
         TDavClient plain(AccountAt(url));
         TDavCollection collection(plain, url);
         std::vector<QString> paths;
-        for (const TCardVersion& version : collection.List({}).Present) paths.push_back(version.Path);
+        for (const TCardVersion& version : collection.List({}).Present)
+          paths.push_back(version.Path);
         collection.Fetch(paths);
       }));
       const std::unique_ptr<TBook> empty = GeneratedBook(folder_ / ("down" + tag), 0);
@@ -139,8 +145,11 @@ public:
   }
 
   TLine NoChange(int count) {
-    TLine line{"sync of " + std::to_string(count) + " contacts, nothing changed (baseline: its sync-collection request alone)",
-               {}, {}, ""};
+    TLine line{"sync of " + std::to_string(count) +
+                   " contacts, nothing changed (baseline: its sync-collection request alone)",
+               {},
+               {},
+               ""};
     const std::unique_ptr<TBook> book = GeneratedBook(folder_ / "big", count);
     std::string whole;
     for (const std::string& card : CardsOf(*book)) whole += card;
@@ -180,7 +189,8 @@ int main(int argc, char** argv) {
   TestCoreApplication();
   RegisterEngineFieldClasses();
   SelectLanguage(LangEnglish);
-  const TBenchFolder folder(Option(argc, argv, "dir", fs::temp_directory_path().string()), "SyncBench");
+  const TBenchFolder folder(Option(argc, argv, "dir", fs::temp_directory_path().string()),
+                            "SyncBench");
   const int rounds = std::stoi(Option(argc, argv, "rounds", "3"));
   std::vector<TLine> lines;
   {

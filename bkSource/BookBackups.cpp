@@ -136,7 +136,8 @@ void TBookBackups::ForgetSyncState() {
   // on either side. It goes first, so that a restore cut short never leaves it with the copy.
   TFileSystem& files = book_.FileSystem();
   const std::string state = TSyncStateFile(files, book_.DataFilePath()).Path();
-  if (files.FileExists(state) && !files.RemoveFile(state)) Refuse(CurrentOf(BackupTexts).ReplaceFailed);
+  if (files.FileExists(state) && !files.RemoveFile(state))
+    Refuse(CurrentOf(BackupTexts).ReplaceFailed);
 }
 
 void TBookBackups::PutInPlace(const std::string& copyPath) {

@@ -35,12 +35,12 @@ public:
 
   void Execute() {
     int total = 0;
-    TJobProgress progress(CurrentOf(SyncTexts).AccountTitle, [] { return std::nullopt; },
-                          [&](int done, std::optional<int>) {
-                            return FormatIndexed(CurrentOf(SyncTexts).StepsOfTotal,
-                                                 {static_cast<long long>(done),
-                                                  static_cast<long long>(total)});
-                          });
+    TJobProgress progress(
+        CurrentOf(SyncTexts).AccountTitle, [] { return std::nullopt; },
+        [&](int done, std::optional<int>) {
+          return FormatIndexed(CurrentOf(SyncTexts).StepsOfTotal,
+                               {static_cast<long long>(done), static_cast<long long>(total)});
+        });
     int done = 0;
     const auto step = [&] {
       if (!progress.Step(done)) client_.Cancel();

@@ -122,14 +122,15 @@ void TSyncStateFile::Save(const TSyncState& state) const {
   text += Joined({"collection", state.Collection});
   text += Joined({"token", state.SyncToken});
   for (const TSyncEntry& entry : state.Entries) {
-    text += Joined({"card", std::to_string(entry.Key), entry.Uid, entry.Path, entry.ETag, entry.Digest});
+    text += Joined(
+        {"card", std::to_string(entry.Key), entry.Uid, entry.Path, entry.ETag, entry.Digest});
   }
   // Whole and flushed beside the old state first, so that the one rename puts a whole state in
   // its place.
   const std::string incoming = path_ + kNewSuffix;
   const bool written =
-      fileSystem_.CreateExclusive(incoming, true, std::vector<std::uint8_t>(text.begin(), text.end())) !=
-      nullptr;
+      fileSystem_.CreateExclusive(incoming, true,
+                                  std::vector<std::uint8_t>(text.begin(), text.end())) != nullptr;
   if (!written || !fileSystem_.Replace(incoming, path_)) {
     fileSystem_.RemoveFile(incoming);
     throw EGeneral("The sync state cannot be written: " + path_);

@@ -14,7 +14,8 @@ namespace {
 std::string ReadPassword(const std::string& path) {
   std::ifstream file(path);
   std::string password;
-  if (!file || !std::getline(file, password)) throw EGeneral("cannot read the password file " + path);
+  if (!file || !std::getline(file, password))
+    throw EGeneral("cannot read the password file " + path);
   if (!password.empty() && password.back() == '\r') password.pop_back();
   return password;
 }

@@ -71,8 +71,9 @@ TEST_F(BookCtlSyncTest, FirstSyncsCarryEveryContactBothWays) {
 TEST_F(BookCtlSyncTest, ChangesAndDeletionsTravelBothWaysKeepingWhatTheBookCannotShow) {
   Add("a", kAnn);
   Add("a", kBob);
-  other->Put(std::string(Collection) + "eve.vcf",
-             CardText("eve-1", "Eve Stone", "555", "EMAIL:eve@example.org\r\nADR:;;1 Road;;;;\r\n"));
+  other->Put(
+      std::string(Collection) + "eve.vcf",
+      CardText("eve-1", "Eve Stone", "555", "EMAIL:eve@example.org\r\nADR:;;1 Road;;;;\r\n"));
   Sync("a");
   OtherEdits(PathOfName("Bob Ray"), "TEL;TYPE=cell:4-44", "TEL;TYPE=cell:4-45");
   OtherDeletes(PathOfName("Ann Lee"));
@@ -104,14 +105,16 @@ TEST_F(BookCtlSyncTest, ChangesAndDeletionsTravelBothWaysKeepingWhatTheBookCanno
 
 TEST_F(BookCtlSyncTest, AContactChangedOnBothSidesKeepsBothVersions) {
   SyncAnnAndBobToTwoBooks();
-  ASSERT_EQ(Ctl("a", {"edit", "Ann Lee", "Ann Lee", "111", "", "", "01.02.1980", "book note"}).Exit, 0);
+  ASSERT_EQ(Ctl("a", {"edit", "Ann Lee", "Ann Lee", "111", "", "", "01.02.1980", "book note"}).Exit,
+            0);
   OtherEdits(PathOfName("Ann Lee"), "NOTE:first note", "NOTE:server note");
   EXPECT_EQ(Sync("a"),
             "Book: 0 added, 1 changed, 0 deleted; server: 1 added, 0 changed, 0 deleted; "
             "conflicts: 1\n");
-  EXPECT_EQ(List("a"), (std::multiset<std::string>{
-                           "Ann Lee;1-11;;;01.02.1980;server note",
-                           "Ann Lee (conflict copy);1-11;;;01.02.1980;book note", "Bob Ray;;;4-44;;"}));
+  EXPECT_EQ(List("a"),
+            (std::multiset<std::string>{"Ann Lee;1-11;;;01.02.1980;server note",
+                                        "Ann Lee (conflict copy);1-11;;;01.02.1980;book note",
+                                        "Bob Ray;;;4-44;;"}));
   Sync("b");
   EXPECT_EQ(List("b"), List("a"));
 }
@@ -123,8 +126,8 @@ TEST_F(BookCtlSyncTest, AnEditWinsOverADeletionOnTheOtherSide) {
   OtherEdits(PathOfName("Bob Ray"), "TEL;TYPE=cell:4-44", "TEL;TYPE=cell:4-46");
   ASSERT_EQ(Ctl("a", {"delete", "Bob Ray"}).Exit, 0);
   Sync("a");
-  EXPECT_EQ(List("a"), (std::multiset<std::string>{"Ann Lee;1-11;;;01.02.1980;kept",
-                                                   "Bob Ray;;;4-46;;"}));
+  EXPECT_EQ(List("a"),
+            (std::multiset<std::string>{"Ann Lee;1-11;;;01.02.1980;kept", "Bob Ray;;;4-46;;"}));
   Sync("b");
   EXPECT_EQ(List("b"), List("a"));
   EXPECT_EQ(Cards().size(), 2U);
@@ -164,8 +167,9 @@ TEST_F(BookCtlSyncTest, AServerThatFailsChangesNothing) {
 // with every contact once on each side.
 TEST_F(BookCtlSyncTest, ASyncKilledAtAnyMomentLosesNothingAndDoublesNothing) {
   for (int i = 0; i < 30; ++i) {
-    other->Put(std::string(Collection) + "s" + std::to_string(i) + ".vcf",
-               CardText("s" + std::to_string(i), "Server " + std::to_string(i), "9" + std::to_string(i)));
+    other->Put(
+        std::string(Collection) + "s" + std::to_string(i) + ".vcf",
+        CardText("s" + std::to_string(i), "Server " + std::to_string(i), "9" + std::to_string(i)));
   }
   const std::string csv = (folder.Path() / "book.csv").string();
   {

@@ -7,18 +7,17 @@
 
 #include <QTcpServer>
 
+#include "Shared/Names.h"
 #include "Sync/DavClient.h"
 #include "Sync/DavCollection.h"
 #include "Sync/DavDiscovery.h"
 #include "Sync/Multistatus.h"
 #include "Sync/SyncError.h"
-#include "Shared/Names.h"
 #include "bkSource/TextIntface.h"
 #include "tests/LoopbackHttp.h"
 #include "tests/Sync/CoreApp.h"
 #include "tests/Sync/OtherClient.h"
 #include "tests/Sync/RadicaleServer.h"
-
 
 namespace {
 
@@ -62,7 +61,8 @@ TEST_F(DavCollectionTest, ListsEverythingThenOnlyWhatChangedSinceTheToken) {
   const TCollectionListing first = collection->List({});
   EXPECT_TRUE(first.Complete);
   EXPECT_FALSE(first.SyncToken.isEmpty());
-  EXPECT_EQ(Paths(first.Present), (std::set<QString>{"/anna/contacts/a.vcf", "/anna/contacts/b c.vcf"}));
+  EXPECT_EQ(Paths(first.Present),
+            (std::set<QString>{"/anna/contacts/a.vcf", "/anna/contacts/b c.vcf"}));
 
   other->Delete("/anna/contacts/b c.vcf", b.ETag);
   other->Put("/anna/contacts/d.vcf", CardText("d", "Dan", "4"));
@@ -74,7 +74,8 @@ TEST_F(DavCollectionTest, ListsEverythingThenOnlyWhatChangedSinceTheToken) {
   // A token the server never gave is refused; the whole collection comes instead.
   const TCollectionListing unknown = collection->List("http://radicale.org/ns/sync/0000");
   EXPECT_TRUE(unknown.Complete);
-  EXPECT_EQ(Paths(unknown.Present), (std::set<QString>{"/anna/contacts/a.vcf", "/anna/contacts/d.vcf"}));
+  EXPECT_EQ(Paths(unknown.Present),
+            (std::set<QString>{"/anna/contacts/a.vcf", "/anna/contacts/d.vcf"}));
 }
 
 TEST_F(DavCollectionTest, FetchesCardsInBatchesAndLeavesOutTheGone) {
@@ -100,12 +101,14 @@ TEST_F(DavCollectionTest, WritesOnlyOverTheVersionSeen) {
   ASSERT_EQ(created.Result, TWriteResult::Done);
   EXPECT_FALSE(created.ETag.isEmpty());
   // Again as new: the card is there already.
-  EXPECT_EQ(collection->Put(path, QByteArray::fromStdString(card), {}).Result, TWriteResult::Changed);
+  EXPECT_EQ(collection->Put(path, QByteArray::fromStdString(card), {}).Result,
+            TWriteResult::Changed);
   // The same UID under another path.
   EXPECT_EQ(collection->Put("/anna/contacts/x.vcf", QByteArray::fromStdString(card), {}).Result,
             TWriteResult::UidTaken);
 
-  const TDavReply changed = other->Put(path.toStdString(), CardText("urn:uuid:1", "Ann B", "1"), created.ETag);
+  const TDavReply changed =
+      other->Put(path.toStdString(), CardText("urn:uuid:1", "Ann B", "1"), created.ETag);
   ASSERT_EQ(changed.Status, 201) << "another client's change";
   EXPECT_EQ(collection->Put(path, QByteArray::fromStdString(card), created.ETag).Result,
             TWriteResult::Changed);
@@ -133,7 +136,8 @@ TEST(DavDiscoveryTest, FindsTheAddressBookFromTheServerRootAndRefusesAWrongPassw
     DiscoverAddressBook(wrong, server.Url());
     FAIL() << "a wrong password was let in";
   } catch (const ESyncError& error) {
-    EXPECT_NE(std::string(error.what()).find("refused the user name or password"), std::string::npos)
+    EXPECT_NE(std::string(error.what()).find("refused the user name or password"),
+              std::string::npos)
         << error.what();
   }
 }
@@ -160,8 +164,11 @@ TEST(DavClientTest, AnswersNoContactsServerGivesAreClearErrors) {
        "malformed XML"},
       {[] { return std::make_unique<TLoopbackHttp>("", "500 Internal Server Error"); },
        "refused the request (HTTP 500)"},
-      {[] { return std::make_unique<TLoopbackHttp>(TAnswer::Silence); }, "did not answer within 1 s", 1},
-      {[] { return std::make_unique<TLoopbackHttp>(QByteArray(100 << 10, 'x'), "207 Multi-Status"); },
+      {[] { return std::make_unique<TLoopbackHttp>(TAnswer::Silence); },
+       "did not answer within 1 s", 1},
+      {[] {
+         return std::make_unique<TLoopbackHttp>(QByteArray(100 << 10, 'x'), "207 Multi-Status");
+       },
        "longer than 64 KiB"},
   };
   for (const TCase& c : cases) {
@@ -204,13 +211,16 @@ TEST(DavClientTest, AServerThatIsDownCannotBeReached) {
 
 TEST(MultistatusTest, ReadsPropertiesByNamespaceWhateverThePrefix) {
   const QByteArray body =
-      "<?xml version=\"1.0\"?><X:multistatus xmlns:X=\"DAV:\" xmlns:Y=\"urn:ietf:params:xml:ns:carddav\">"
+      "<?xml version=\"1.0\"?><X:multistatus xmlns:X=\"DAV:\" "
+      "xmlns:Y=\"urn:ietf:params:xml:ns:carddav\">"
       "<X:response><X:href>http://host/u/book/a%20b.vcf</X:href>"
       "<X:propstat><X:prop><X:getetag>\"1\"</X:getetag><Y:address-data>BEGIN:VCARD&#13;\nEND:VCARD"
       "</Y:address-data></X:prop><X:status>HTTP/1.1 200 OK</X:status></X:propstat>"
-      "<X:propstat><X:prop><X:displayname/></X:prop><X:status>HTTP/1.1 404 Not Found</X:status></X:propstat>"
+      "<X:propstat><X:prop><X:displayname/></X:prop><X:status>HTTP/1.1 404 Not "
+      "Found</X:status></X:propstat>"
       "</X:response>"
-      "<X:response><X:href>gone.vcf</X:href><X:status>HTTP/1.1 404 Not Found</X:status></X:response>"
+      "<X:response><X:href>gone.vcf</X:href><X:status>HTTP/1.1 404 Not "
+      "Found</X:status></X:response>"
       "<X:response><X:href>/u/book/</X:href><X:propstat><X:prop><X:resourcetype><X:collection/>"
       "<Y:addressbook/></X:resourcetype><X:unknown><X:href>/elsewhere</X:href></X:unknown></X:prop>"
       "<X:status>HTTP/1.1 200 OK</X:status></X:propstat></X:response>"

@@ -40,7 +40,8 @@ void TOtherClient::MakeAddressBook(const std::string& path) {
       "xmlns:c=\"urn:ietf:params:xml:ns:carddav\"><d:set><d:prop><d:resourcetype><d:collection/>"
       "<c:addressbook/></d:resourcetype></d:prop></d:set></d:mkcol>";
   const TDavReply reply = client_.Send("MKCOL", At(path), body);
-  if (reply.Status != 201) throw std::runtime_error("MKCOL answered " + std::to_string(reply.Status));
+  if (reply.Status != 201)
+    throw std::runtime_error("MKCOL answered " + std::to_string(reply.Status));
 }
 
 TDavReply TOtherClient::Put(const std::string& path, const std::string& card,
@@ -52,8 +53,8 @@ TDavReply TOtherClient::Put(const std::string& path, const std::string& card,
 }
 
 void TOtherClient::PutCollection(const std::string& path, const std::string& cards) {
-  const TDavReply reply =
-      client_.Send("PUT", At(path), QByteArray::fromStdString(cards), {{"Content-Type", "text/vcard"}});
+  const TDavReply reply = client_.Send("PUT", At(path), QByteArray::fromStdString(cards),
+                                       {{"Content-Type", "text/vcard"}});
   if (reply.Status != 201) throw std::runtime_error("PUT answered " + std::to_string(reply.Status));
 }
 

@@ -48,11 +48,11 @@ TRadicaleServer::TRadicaleServer(const std::string& user, const std::string& pas
   }
   for (int attempt = 0; attempt < 5; ++attempt) {
     const int port = FreePort();
-    WriteFile(root / "config", "[server]\nhosts = 127.0.0.1:" + std::to_string(port) +
-                                   "\n[auth]\n" + auth + "[rights]\ntype = from_file\nfile = " +
-                                   (root / "rights").string() +
-                                   "\n[storage]\nfilesystem_folder = " + (root / "store").string() +
-                                   "\n[logging]\nlevel = error\n");
+    WriteFile(root / "config",
+              "[server]\nhosts = 127.0.0.1:" + std::to_string(port) + "\n[auth]\n" + auth +
+                  "[rights]\ntype = from_file\nfile = " + (root / "rights").string() +
+                  "\n[storage]\nfilesystem_folder = " + (root / "store").string() +
+                  "\n[logging]\nlevel = error\n");
     if (StartAt(port)) return;
   }
   throw std::runtime_error("radicale did not start");
@@ -68,9 +68,8 @@ bool TRadicaleServer::StartAt(int port) {
   process_->start("radicale",
                   {"--config", QString::fromStdString((folder_.Path() / "config").string())});
   if (!process_->waitForStarted(10000)) return false;
-  const bool up = WaitFor(
-      [&] { return process_->state() == QProcess::Running && Answers(port); },
-      std::chrono::seconds(20));
+  const bool up = WaitFor([&] { return process_->state() == QProcess::Running && Answers(port); },
+                          std::chrono::seconds(20));
   if (up) {
     port_ = port;
     return true;

@@ -37,7 +37,8 @@ std::string SyncFixture::Book(const std::string& name) const {
   return (folder.Path() / name / "book.dat").string();
 }
 
-TCtlResult SyncFixture::Ctl(const std::string& book, const std::vector<std::string>& arguments) const {
+TCtlResult SyncFixture::Ctl(const std::string& book,
+                            const std::vector<std::string>& arguments) const {
   std::vector<std::string> all = {"--data", Book(book), "--lang", "eng"};
   all.insert(all.end(), arguments.begin(), arguments.end());
   return RunBookCtl(all);

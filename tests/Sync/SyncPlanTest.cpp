@@ -34,15 +34,43 @@ TEST(SyncPlanTest, EachSideOfALinkedContactDecidesItsStep) {
       {"both edited alike", {kLinked}, {{1, kAnnEdited}}, {kCard}, {}, {TSyncStep::Link}},
       {"both edited otherwise", {kLinked}, {{1, kAnnOther}}, {kCard}, {}, {TSyncStep::Conflict}},
       {"deleted in the book", {kLinked}, {}, {}, {}, {TSyncStep::DeleteOnServer}},
-      {"deleted in the book, edited on the server", {kLinked}, {}, {kCard}, {}, {TSyncStep::Download}},
-      {"deleted on the server", {kLinked}, {{1, kAnn}}, {}, {"/b/1.vcf"}, {TSyncStep::DeleteInBook}},
-      {"deleted on the server, edited in the book", {kLinked}, {{1, kAnnEdited}}, {}, {"/b/1.vcf"},
+      {"deleted in the book, edited on the server",
+       {kLinked},
+       {},
+       {kCard},
+       {},
+       {TSyncStep::Download}},
+      {"deleted on the server",
+       {kLinked},
+       {{1, kAnn}},
+       {},
+       {"/b/1.vcf"},
+       {TSyncStep::DeleteInBook}},
+      {"deleted on the server, edited in the book",
+       {kLinked},
+       {{1, kAnnEdited}},
+       {},
+       {"/b/1.vcf"},
        {TSyncStep::UploadNew}},
       {"deleted on both", {kLinked}, {}, {}, {"/b/1.vcf"}, {TSyncStep::Forget}},
-      {"upload not confirmed, card absent", {kUnconfirmed}, {{1, kAnn}}, {}, {}, {TSyncStep::UploadNew}},
-      {"upload not confirmed, card there", {kUnconfirmed}, {{1, kAnn}}, {kSameCard}, {}, {TSyncStep::Link}},
-      {"upload not confirmed, card there, edited since", {kUnconfirmed}, {{1, kAnnEdited}},
-       {kSameCard}, {}, {TSyncStep::UploadChange}},
+      {"upload not confirmed, card absent",
+       {kUnconfirmed},
+       {{1, kAnn}},
+       {},
+       {},
+       {TSyncStep::UploadNew}},
+      {"upload not confirmed, card there",
+       {kUnconfirmed},
+       {{1, kAnn}},
+       {kSameCard},
+       {},
+       {TSyncStep::Link}},
+      {"upload not confirmed, card there, edited since",
+       {kUnconfirmed},
+       {{1, kAnnEdited}},
+       {kSameCard},
+       {},
+       {TSyncStep::UploadChange}},
       {"upload not confirmed, contact deleted", {kUnconfirmed}, {}, {}, {}, {TSyncStep::Forget}},
   };
   for (const TCase& c : cases) {
@@ -63,11 +91,13 @@ TEST(SyncPlanTest, UnknownCardsMatchUnknownContactsByUidThenBySamePerson) {
   const TContactTexts bobThere = {"Bob Ray", "", "", "38044123", "", "a note"};
   const TContactTexts dan = {"Dan Roe", "", "", "5", "", ""};
   const TBookContacts book = {{1, kAnn}, {2, bob}, {3, dan}};
-  const TServerView server = {{
-      {"/b/x.vcf", "\"1\"", "uid-1", kAnnOther},  // Ann's UID: the same contact, other texts
-      {"/b/y.vcf", "\"2\"", "phone", bobThere},   // Bob by name and telephone digits
-      {"/b/z.vcf", "\"3\"", "other", {"Eve", "", "", "", "", ""}},
-  }, {}};
+  const TServerView server = {
+      {
+          {"/b/x.vcf", "\"1\"", "uid-1", kAnnOther},  // Ann's UID: the same contact, other texts
+          {"/b/y.vcf", "\"2\"", "phone", bobThere},   // Bob by name and telephone digits
+          {"/b/z.vcf", "\"3\"", "other", {"Eve", "", "", "", "", ""}},
+      },
+      {}};
   const std::vector<TSyncAction> actions = PlanSync({}, book, server, UidOf);
   std::map<std::string, TSyncStep> byPath;
   std::map<std::int32_t, TSyncStep> byKey;

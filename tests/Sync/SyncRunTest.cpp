@@ -34,16 +34,19 @@ protected:
   // A sync whose first step of the book runs meddle once.
   TSyncSummary SyncWith(const std::function<void()>& meddle = {}) {
     bool done = false;
-    return TSyncRun(*book, *client, [&](int, int) {
-             if (meddle && !std::exchange(done, true)) meddle();
-           }).Run();
+    return TSyncRun(*book, *client,
+                    [&](int, int) {
+                      if (meddle && !std::exchange(done, true)) meddle();
+                    })
+        .Run();
   }
 
   // The book's contacts as bookctl lists them (the book is held here, so bookctl cannot).
   std::multiset<std::string> Lines() {
     std::multiset<std::string> lines;
     TTableBook& table = book->Table();
-    for (table.First(); !table.Eof(); table.Next()) lines.insert(CsvJoinLine(book->CurrentContact()));
+    for (table.First(); !table.Eof(); table.Next())
+      lines.insert(CsvJoinLine(book->CurrentContact()));
     return lines;
   }
 
@@ -66,9 +69,9 @@ TEST_F(SyncRunTest, ACardChangedBetweenListingAndWritingIsMergedNotOverwritten) 
     ASSERT_EQ(other->Put(ann, text, card.ETag).Status, 201);
   });
   EXPECT_EQ(summary.Conflicts, 1);
-  EXPECT_EQ(Lines(), (std::multiset<std::string>{"Ann Lee;;;1-11;;server note",
-                                                   "Ann Lee (conflict copy);;;1-11;;book note",
-                                                   "Eve;;;5;;"}));
+  EXPECT_EQ(Lines(),
+            (std::multiset<std::string>{"Ann Lee;;;1-11;;server note",
+                                        "Ann Lee (conflict copy);;;1-11;;book note", "Eve;;;5;;"}));
   EXPECT_EQ(Cards().size(), 3U);
 }
 

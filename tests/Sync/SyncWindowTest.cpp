@@ -46,7 +46,8 @@ TEST_F(SyncWindowTest, SynchronizeAsksForTheAccountSyncsAndIsOneUndoStep) {
   TOtherClient other(server.Url());
   other.MakeFolder("/anna/");
   other.MakeAddressBook("/anna/contacts/");
-  other.Put("/anna/contacts/eve.vcf", CardText("eve", "Eve Stone", "555", "EMAIL:eve@example.org\r\n"));
+  other.Put("/anna/contacts/eve.vcf",
+            CardText("eve", "Eve Stone", "555", "EMAIL:eve@example.org\r\n"));
   other.Put("/anna/contacts/dan.vcf", CardText("dan", "Dan Roe", "777"));
   AddContacts({{"Ann Lee", "", "", "111", "", ""}});
   CreateForm();

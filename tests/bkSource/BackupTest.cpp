@@ -93,7 +93,11 @@ TEST_F(BookBackupsTest, ListsCopiesNewestFirstAndADamagedOneAsUnreadable) {
 TEST_F(BookBackupsTest, RestoreKeepsTheBookAsItWasAndOpensTheCopyHeld) {
   WriteBytes(Hist("2026-12-01"), copyBytes);
   const TSyncStateFile syncState(book->FileSystem(), book->DataFilePath());
-  syncState.Save({"https://host/", "", "https://host/book/", "token", {{2, "u", "/book/2.vcf", "\"e\"", "d"}}});
+  syncState.Save({"https://host/",
+                  "",
+                  "https://host/book/",
+                  "token",
+                  {{2, "u", "/book/2.vcf", "\"e\"", "d"}}});
   const std::string kept = TBookBackups(*book).Restore("2026-12-01");
   // The state spoke of Bob, whom the copy lacks: kept, it would have the next sync delete him
   // on the server.

@@ -44,7 +44,8 @@ TEST(SyncStateTest, KeepsEveryValueThroughSaveAndLoadBesideTheDataFile) {
 TEST(SyncStateTest, ADamagedFileIsRefusedAndLeftAsItIs) {
   TFaultyFileSystem files;
   const std::string texts[] = {"not a state\n", "vellumark-sync 1\ncard\t0\tu\tp\te\td\n",
-                               "vellumark-sync 1\ncard\t1\tu\tp\n", "vellumark-sync 1\nwhat\tnow\n"};
+                               "vellumark-sync 1\ncard\t1\tu\tp\n",
+                               "vellumark-sync 1\nwhat\tnow\n"};
   for (const std::string& text : texts) {
     files.SetFile("/data/book.sync", std::vector<std::uint8_t>(text.begin(), text.end()));
     EXPECT_THROW(TSyncStateFile(files, "/data/book.dat").Load(), EGeneral) << text;
