@@ -43,6 +43,7 @@ TSyncRun::~TSyncRun() = default;
 TSyncSummary TSyncRun::Run() {
   const TSyncStateFile stateFile(book_.FileSystem(), book_.DataFilePath());
   state_ = stateFile.Load();
+  saved_ = state_;
   const QUrl url = DiscoverAddressBook(client_, client_.Account().Url);
   collection_ = std::make_unique<TDavCollection>(client_, url);
   // Another collection than last time: its cards are matched afresh, as at a first sync.
@@ -372,7 +373,10 @@ std::optional<TServerCard> TSyncRun::FindUid(const std::string& uid) {
 void TSyncRun::SaveState() {
   state_.Entries.clear();
   for (const auto& [key, entry] : entries_) state_.Entries.push_back(entry);
+  // A sync that changes nothing writes nothing.
+  if (state_ == saved_) return;
   TSyncStateFile(book_.FileSystem(), book_.DataFilePath()).Save(state_);
+  saved_ = state_;
 }
 
 void TSyncRun::Step() {

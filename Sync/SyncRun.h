@@ -82,7 +82,8 @@ private:
   TDavClient& client_;
   TProgress progress_;
   std::unique_ptr<TDavCollection> collection_;
-  struct TSyncState state_;
+  TSyncState state_;
+  TSyncState saved_;  // as on the disk
   std::map<std::int32_t, TSyncEntry> entries_;
   std::vector<std::int32_t> uploads_;  // contacts to send as new cards
   std::size_t uploaded_ = 0;           // of them sent

@@ -1,6 +1,6 @@
 // The two-way sync against a local Radicale: the first sync of 2,000 contacts each way, and a
 // sync of 10,000 contacts with nothing changed, each beside the server's own work for the same
-// cards. SyncBench [--rounds=3] [--dir=...]
+// cards. SyncBench [--rounds=3] [--measures=first,unchanged] [--dir=...]
 //
 // Baselines: an upload beside another client's plain PUTs of the same cards, one request each
 // (what the server itself costs per new card); a download beside the same listing and multiget
@@ -192,13 +192,16 @@ int main(int argc, char** argv) {
   const TBenchFolder folder(Option(argc, argv, "dir", fs::temp_directory_path().string()),
                             "SyncBench");
   const int rounds = std::stoi(Option(argc, argv, "rounds", "3"));
+  const std::string measures = Option(argc, argv, "measures", "first,unchanged");
   std::vector<TLine> lines;
   {
     TSyncBench bench(folder.Path(), rounds);
-    TLine download;
-    lines.push_back(bench.FirstUploadAndDownload(2000, download));
-    lines.push_back(download);
-    lines.push_back(bench.NoChange(10000));
+    if (measures.find("first") != std::string::npos) {
+      TLine download;
+      lines.push_back(bench.FirstUploadAndDownload(2000, download));
+      lines.push_back(download);
+    }
+    if (measures.find("unchanged") != std::string::npos) lines.push_back(bench.NoChange(10000));
   }
   Print(lines);
   ClearFieldClassRegistry();

@@ -25,6 +25,8 @@ struct TSyncEntry {
   std::string Path;
   std::string ETag;    // empty: the upload is not confirmed yet
   std::string Digest;  // of the texts both sides last agreed on
+
+  bool operator==(const TSyncEntry&) const = default;
 };
 
 struct TSyncState {
@@ -35,6 +37,8 @@ struct TSyncState {
   std::string Collection;  // the address book's address; empty: never synced
   std::string SyncToken;
   std::vector<TSyncEntry> Entries;
+
+  bool operator==(const TSyncState&) const = default;
 };
 
 class TSyncStateFile {
