@@ -32,7 +32,9 @@ long long Seconds(std::chrono::milliseconds duration) {
 
 TDavClient::TDavClient(TDavAccount account)
     : account_(std::move(account)), network_(std::make_unique<QNetworkAccessManager>()) {
-  network_->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+  // The password goes with every request: a redirect is followed only to the same scheme, host
+  // and port, never to where the user did not send it.
+  network_->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
 }
 
 TDavClient::~TDavClient() = default;

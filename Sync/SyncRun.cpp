@@ -90,7 +90,7 @@ TServerView TSyncRun::ReadServer(const TCollectionListing& listing) {
   }
   TServerView view;
   for (const auto& [path, entry] : known) {
-    if (listing.Complete ? !present.contains(path) : false) view.Gone.insert(path);
+    if (listing.Complete && !present.contains(path)) view.Gone.insert(path);
   }
   for (const QString& path : listing.Removed) {
     if (known.contains(S(path))) view.Gone.insert(S(path));

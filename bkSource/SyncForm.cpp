@@ -1,5 +1,7 @@
 #include "bkSource/SyncForm.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -39,7 +41,7 @@ public:
         CurrentOf(SyncTexts).AccountTitle, [] { return std::nullopt; },
         [&](int done, std::optional<int>) {
           return FormatIndexed(CurrentOf(SyncTexts).StepsOfTotal,
-                               {static_cast<long long>(done), static_cast<long long>(total)});
+                               {static_cast<long long>(done), static_cast<long long>(std::max(done, total))});
         });
     int done = 0;
     const auto step = [&] {
