@@ -1,6 +1,6 @@
-// The window's sync against a real contacts server: the account dialog, the sync as one undo
-// step, the grid after it. The tests' session bus has no secret service, so the dialog says
-// that the password is asked every time.
+// The window's sync against a real contacts server, on an X server of the test's own: the
+// account dialog, the sync as one undo step, the grid after it. The tests' session bus has no
+// secret service, so the dialog says that the password is asked every time.
 
 #include <gtest/gtest.h>
 
@@ -13,12 +13,36 @@
 #include "bkSource/SyncForm.h"
 #include "tests/Sync/OtherClient.h"
 #include "tests/Sync/RadicaleServer.h"
+#include "tests/XvfbServer.h"
 #include "tests/bkSource/MainFormFixture.h"
 
 namespace {
 
+// The X server, started before the application object, which connects to it once.
+class TXvfbEnvironment : public testing::Environment {
+public:
+  void SetUp() override {
+    xvfb_ = std::make_unique<TXvfb>("1600x900x24");
+    if (xvfb_->Display().empty()) return;
+    setenv("DISPLAY", xvfb_->Display().c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    up_ = true;
+  }
+  void TearDown() override { xvfb_.reset(); }
+  static bool Up() { return up_; }
+
+private:
+  static inline bool up_ = false;
+  std::unique_ptr<TXvfb> xvfb_;
+};
+
+testing::Environment* const kXvfb = testing::AddGlobalTestEnvironment(new TXvfbEnvironment);
+
 class SyncWindowTest : public MainFormFixture {
 protected:
+  void SetUp() override {
+    if (!TXvfbEnvironment::Up()) GTEST_SKIP() << "Xvfb is not installed";
+  }
   QAction* Action(const char* name) const { return form->findChild<QAction*>(name); }
   int Rows() const { return form->GridBook->model()->rowCount(); }
 
@@ -51,6 +75,7 @@ TEST_F(SyncWindowTest, SynchronizeAsksForTheAccountSyncsAndIsOneUndoStep) {
   other.Put("/anna/contacts/dan.vcf", CardText("dan", "Dan Roe", "777"));
   AddContacts({{"Ann Lee", "", "", "111", "", ""}});
   CreateForm();
+  ASSERT_EQ(QGuiApplication::platformName(), "xcb");
   form->resize(1400, 400);  // room for the summary in the status bar
   ASSERT_EQ(Action("ActSync")->text().toStdString(), CurrentOf(SyncTexts).ActSyncCaption);
 
