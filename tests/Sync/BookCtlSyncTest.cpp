@@ -163,6 +163,22 @@ TEST_F(BookCtlSyncTest, AServerThatFailsChangesNothing) {
   EXPECT_EQ(Ctl("a", {"sync"}).Exit, 2);
 }
 
+TEST_F(BookCtlSyncTest, AUserAndAPasswordFileReachTheAddressBookFoundFromTheServerRoot) {
+  TRadicaleServer guarded("anna", "secret");
+  TOtherClient owner(guarded.Url(), "anna", "secret");
+  owner.MakeFolder("/anna/");
+  owner.MakeAddressBook("/anna/contacts/");
+  owner.Put("/anna/contacts/eve.vcf", CardText("eve", "Eve Stone", "555"));
+  Add("a", kAnn);
+  const std::string passwordFile = (folder.Path() / "password").string();
+  std::ofstream(passwordFile) << "secret\r\n";
+  const TCtlResult result = Ctl("a", {"sync", guarded.Url().toString().toStdString(), "--user",
+                                      "anna", "--password-file", passwordFile});
+  EXPECT_EQ(result.Exit, 0) << result.Err;
+  EXPECT_EQ(List("a").size(), 2U);
+  EXPECT_EQ(owner.Cards("/anna/contacts/").size(), 2U);
+}
+
 // bookctl killed at random moments of a first sync both ways; the syncs after it finish the work
 // with every contact once on each side.
 TEST_F(BookCtlSyncTest, ASyncKilledAtAnyMomentLosesNothingAndDoublesNothing) {
