@@ -7,6 +7,7 @@
 
 #include "LocalDb/UErrors.h"
 #include "bkSource/BackupTexts.h"
+#include "bkSource/SyncState.h"
 
 namespace {
 
@@ -122,9 +123,21 @@ std::string TBookBackups::Restore(const std::string& name) {
   if (!files.MakeFolder(FolderPath()) || !book_.CopyDataFiles(CopyPath(kept))) {
     Refuse(texts.KeepFailed);
   }
+  ForgetSyncState();
   PutInPlace(CopyPath(name));
   Reopen();
   return kept;
+}
+
+void TBookBackups::ForgetSyncState() {
+  // The state speaks of the contacts as they are: kept beside a restored book, it would make the
+  // next sync delete on the server every contact the copy lacks. Without it the next sync
+  // matches the restored contacts to the cards afresh, as a first sync does, which loses nothing
+  // on either side. It goes first, so that a restore cut short never leaves it with the copy.
+  TFileSystem& files = book_.FileSystem();
+  const std::string state = TSyncStateFile(files, book_.DataFilePath()).Path();
+  if (files.FileExists(state) && !files.RemoveFile(state))
+    Refuse(CurrentOf(BackupTexts).ReplaceFailed);
 }
 
 void TBookBackups::PutInPlace(const std::string& copyPath) {

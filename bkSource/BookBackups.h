@@ -60,6 +60,8 @@ private:
   TBackupCopy Read(const TDatedCopy& copy) const;
   // Puts the copy's data file and extras file in the place of the book's.
   void PutInPlace(const std::string& copyPath);
+  // Removes the sync state beside the book (SyncState.h), so that the next sync matches anew.
+  void ForgetSyncState();
   void Reopen();
 
   TBook& book_;

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QProgressDialog>
 
-#include "bkSource/BulkTexts.h"
 #include "bkSource/MessageBoxForm.h"
 #include "bkSource/TextIntface.h"
 
@@ -22,9 +21,11 @@ constexpr double kDialogInterval = 0.1;
 
 void TJobProgress::SetShowAfter(double seconds) { ShowAfterSeconds() = seconds; }
 
-TJobProgress::TJobProgress(std::string caption, std::function<std::optional<int>()> countTotal)
+TJobProgress::TJobProgress(std::string caption, std::function<std::optional<int>()> countTotal,
+                           TDescribe describe)
     : caption_(std::move(caption)),
       countTotal_(std::move(countTotal)),
+      describe_(std::move(describe)),
       dialogPace_(ShowAfterSeconds(), kDialogInterval),
       eventsPace_(kEventsInterval, kEventsInterval) {}
 
@@ -64,5 +65,5 @@ void TJobProgress::ShowDialog() {
 
 void TJobProgress::Update(int done) {
   if (total_) dialog_->setValue(std::min(done, *total_));
-  dialog_->setLabelText(QString::fromStdString(LinesReadText(done, total_)));
+  dialog_->setLabelText(QString::fromStdString(describe_(done, total_)));
 }

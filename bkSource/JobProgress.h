@@ -16,15 +16,21 @@
 #include <optional>
 #include <string>
 
+#include "bkSource/BulkTexts.h"
 #include "bkSource/ProgressPace.h"
 
 class QProgressDialog;
 
 class TJobProgress {
 public:
+  // What the dialog says of the work done of the total (nothing when that is unknown).
+  using TDescribe = std::function<std::string(int done, std::optional<int> total)>;
+
   // caption: the dialog's title and the job's name; countTotal: how many lines the job has to
-  // do, asked once when the dialog first shows (nothing when that is unknown).
-  TJobProgress(std::string caption, std::function<std::optional<int>()> countTotal);
+  // do, asked once when the dialog first shows (nothing when that is unknown); describe: the
+  // dialog's text, the lines read of a file unless given.
+  TJobProgress(std::string caption, std::function<std::optional<int>()> countTotal,
+               TDescribe describe = LinesReadText);
   ~TJobProgress();
   TJobProgress(const TJobProgress&) = delete;
   TJobProgress& operator=(const TJobProgress&) = delete;
@@ -41,6 +47,7 @@ private:
 
   std::string caption_;
   std::function<std::optional<int>()> countTotal_;
+  TDescribe describe_;
   std::optional<int> total_;
   TProgressPace dialogPace_;
   TProgressPace eventsPace_;

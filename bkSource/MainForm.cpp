@@ -28,6 +28,7 @@
 #include "bkSource/QtLanguage.h"
 #include "bkSource/RestoreForm.h"
 #include "bkSource/StatusBar.h"
+#include "bkSource/SyncForm.h"
 #include "bkSource/TextIntface.h"
 #include "bkSource/UndoActions.h"
 #include "bkSource/UndoTexts.h"
@@ -94,6 +95,7 @@ TMainFormBook::TMainFormBook(TBook& book) : QWidget(nullptr), book_(book) {
   undoActions_ = std::make_unique<TUndoActions>(*this, book_, [this] { GridBook->RefreshData(); });
   CreatePopupMenu();
   restoreCommand_ = std::make_unique<TRestoreCommand>(*this, book_, undoActions_->History(), *MenuFile);
+  syncCommand_ = std::make_unique<TSyncCommand>(*this, book_, *undoActions_, *MenuFile);
   FormCreate();
   Timer->start();
   SetMainWindow(this);
@@ -560,6 +562,7 @@ void TMainFormBook::ApplyTexts() {
   SetMenuTexts(MenuLang, t.MenuLangCaption, t.MenuLangHint);
   undoActions_->Update(mode_ == ModeBrowse);
   restoreCommand_->ApplyTexts();
+  syncCommand_->ApplyTexts();
   const std::pair<TTableBook::TFieldNo, const std::string*> captions[] = {
       {TTableBook::FieldName, &t.ColName},
       {TTableBook::FieldHouse, &t.ColHouse},

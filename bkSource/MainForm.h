@@ -36,6 +36,7 @@ class TFormAbout;
 class TFormEdit;
 class TIndex;
 class TRestoreCommand;
+class TSyncCommand;
 class TStatusBar;
 class TUndoActions;
 
@@ -161,7 +162,9 @@ private:
   bool hintLocked_ = false;
   std::string statusText_;
   bool clickedOnData_ = false;
-  // Undo and redo, and the restore from a copy (UndoActions.h, RestoreForm.h).
+  // Undo and redo, the restore from a copy and the sync (UndoActions.h, RestoreForm.h,
+  // SyncForm.h).
   std::unique_ptr<TUndoActions> undoActions_;
   std::unique_ptr<TRestoreCommand> restoreCommand_;
+  std::unique_ptr<TSyncCommand> syncCommand_;
 };

@@ -29,7 +29,7 @@
 #include "bkSource/BookData.h"
 #include "bkSource/ContactBatch.h"
 
-enum class TUndoKind { Add, Edit, Delete, Import };
+enum class TUndoKind { Add, Edit, Delete, Import, Sync };
 
 class TUndoHistory {
 public:

@@ -6,7 +6,7 @@ const TLanguageTexts<TUndoTexts> UndoTexts = {{
         .UndoHint = "Отменить последнее изменение списка контактов",
         .RedoCaption = "Повторить",
         .RedoHint = "Повторить отменённое изменение",
-        .KindNames = {"добавление", "изменение", "удаление", "импорт"},
+        .KindNames = {"добавление", "изменение", "удаление", "импорт", "синхронизацию"},
         .ContactDeleted = "Контакт удалён — Ctrl+Z для отмены",
     },
     {
@@ -14,7 +14,7 @@ const TLanguageTexts<TUndoTexts> UndoTexts = {{
         .UndoHint = "Скасувати останню зміну списку контактів",
         .RedoCaption = "Повторити",
         .RedoHint = "Повторити скасовану зміну",
-        .KindNames = {"додавання", "зміну", "видалення", "імпорт"},
+        .KindNames = {"додавання", "зміну", "видалення", "імпорт", "синхронізацію"},
         .ContactDeleted = "Контакт видалено — Ctrl+Z, щоб скасувати",
     },
     {
@@ -22,7 +22,7 @@ const TLanguageTexts<TUndoTexts> UndoTexts = {{
         .UndoHint = "Undo the last change of the contact list",
         .RedoCaption = "Redo",
         .RedoHint = "Redo the change undone last",
-        .KindNames = {"add", "edit", "delete", "import"},
+        .KindNames = {"add", "edit", "delete", "import", "sync"},
         .ContactDeleted = "Contact deleted — Ctrl+Z to undo",
     },
 }};

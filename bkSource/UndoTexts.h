@@ -11,9 +11,9 @@ struct TUndoTexts {
   std::string UndoHint;
   std::string RedoCaption;
   std::string RedoHint;
-  // What a step did, in the order of TUndoKind: add, edit, delete, import; written to follow
-  // UndoCaption and RedoCaption.
-  std::array<std::string, 4> KindNames;
+  // What a step did, in the order of TUndoKind: add, edit, delete, import, sync; written to
+  // follow UndoCaption and RedoCaption.
+  std::array<std::string, 5> KindNames;
   // The status bar's offer after a delete.
   std::string ContactDeleted;
 };

@@ -22,6 +22,7 @@
 #include "bkSource/TextIntface.h"
 #include "bkSource/UnicodeTexts.h"
 #include "bkSource/VCardWriter.h"
+#include "bookctl/SyncCommand.h"
 
 const char* const UsageText =
     "Usage: bookctl [--data FILE] [--lang eng|ukr|rus] COMMAND ...\n"
@@ -89,6 +90,7 @@ const char* const UsageText =
 
 namespace {
 
+const char* const kSyncUsage = "sync takes URL [--user NAME] [--password-file FILE] [--insecure]";
 const char* const kExportUsage = "export takes [--format csv|csv-utf8|vcard4|vcard3] FILE";
 
 class TUsageError : public std::runtime_error {
@@ -213,6 +215,7 @@ public:
         {"find", {2, 2, &TCommands::Find}},       {"birthdays", {0, 2, &TCommands::Birthdays}},
         {"export", {1, 3, &TCommands::Export}},   {"import", {1, 1, &TCommands::Import}},
         {"backups", {0, 0, &TCommands::Backups}}, {"restore", {1, 1, &TCommands::Restore}},
+        {"sync", {1, 6, &TCommands::Sync}},
     };
     const auto entry = table.find(command[0]);
     if (entry == table.end()) throw TUsageError("unknown command: " + command[0]);
@@ -385,6 +388,26 @@ private:
   void Restore(const TArguments& arguments) {
     book_.Open(false);
     out_ << TBookBackups(book_).Restore(arguments[0]) << '\n';
+  }
+
+  void Sync(const TArguments& arguments) {
+    TSyncOptions options;
+    options.Url = arguments[0];
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+      const bool hasValue = i + 1 < arguments.size();
+      if (arguments[i] == "--insecure") {
+        options.Insecure = true;
+      } else if (arguments[i] == "--user" && hasValue) {
+        options.User = arguments[++i];
+      } else if (arguments[i] == "--password-file" && hasValue) {
+        options.PasswordFile = arguments[++i];
+      } else {
+        throw TUsageError(kSyncUsage);
+      }
+    }
+    book_.Open(true);
+    out_ << RunSyncCommand(book_, options) << '\n';
+    TellOfUnicode();
   }
 
   // Makes current the contact whose name equals the given one ignoring case, or fails. Of

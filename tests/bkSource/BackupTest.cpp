@@ -14,6 +14,7 @@
 #include "Platform/PosixFileSystem.h"
 #include "Tools/CfgFile/BaseOptions.h"
 #include "bkSource/BookBackups.h"
+#include "bkSource/SyncState.h"
 #include "tests/LocalDb/FaultyFileSystem.h"
 #include "tests/bkSource/BookFixture.h"
 
@@ -91,7 +92,16 @@ TEST_F(BookBackupsTest, ListsCopiesNewestFirstAndADamagedOneAsUnreadable) {
 
 TEST_F(BookBackupsTest, RestoreKeepsTheBookAsItWasAndOpensTheCopyHeld) {
   WriteBytes(Hist("2026-12-01"), copyBytes);
+  const TSyncStateFile syncState(book->FileSystem(), book->DataFilePath());
+  syncState.Save({"https://host/",
+                  "",
+                  "https://host/book/",
+                  "token",
+                  {{2, "u", "/book/2.vcf", "\"e\"", "d"}}});
   const std::string kept = TBookBackups(*book).Restore("2026-12-01");
+  // The state spoke of Bob, whom the copy lacks: kept, it would have the next sync delete him
+  // on the server.
+  EXPECT_FALSE(fs::exists(syncState.Path()));
 
   EXPECT_EQ(kept, "2026-12-10-120000");  // the clock stands at noon
   EXPECT_EQ(FileBytes(Hist(kept)), bookBytes);

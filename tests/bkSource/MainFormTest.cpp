@@ -93,6 +93,8 @@ TEST_F(MainFormTest, EveryActionWithItsCategoryShortcutCaptionAndHint) {
       {named("ActUndo"), "Operation", "Ctrl+Z", "Undo", "Undo the last change of the contact list"},
       {named("ActRedo"), "Operation", "Ctrl+Shift+Z|Ctrl+Y", "Redo", "Redo the change undone last"},
       {named("ActRestore"), "ExImRep", "", "Restore…", "Restore the contact list from a backup copy"},
+      {named("ActSync"), "ExImRep", "", "Synchronize…",
+       "Synchronize the book with a contacts server (CardDAV)"},
   };
   for (const TRow& row : rows) {
     const QString name = row.action->objectName();
@@ -110,7 +112,8 @@ TEST_F(MainFormTest, EveryActionWithItsCategoryShortcutCaptionAndHint) {
             "New,Edit,Delete,Sort,Search,Stop searching,Undo,Redo,-,Autocorrection,-,Help,Database,"
             "Language,-,Exit");
   EXPECT_EQ(form->MenuFile->actions(),
-            (QList<QAction*>{form->ActExport, form->ActImport, form->ActPrint, named("ActRestore")}));
+            (QList<QAction*>{form->ActExport, form->ActImport, form->ActPrint, named("ActRestore"),
+                             named("ActSync")}));
   EXPECT_EQ(form->MenuHelp->actions(), (QList<QAction*>{form->ActHelp, form->ActAbout}));
   EXPECT_EQ(form->MenuLang->actions(),
             (QList<QAction*>{form->ActEngLang, form->ActRusLang, form->ActUkrLang}));
