@@ -189,6 +189,24 @@ bool SamePerson(const TContactTexts& a, const TContactTexts& b) {
          Digits(a.Work) == Digits(b.Work) && Digits(a.Mobile) == Digits(b.Mobile);
 }
 
+std::vector<TSyncEntry> FollowMovedContacts(std::vector<TSyncEntry> entries,
+                                            const TBookContacts& book, const TUidOfKey& uidOfKey) {
+  std::set<std::int32_t> held;
+  for (const TSyncEntry& entry : entries) held.insert(entry.Key);
+  std::map<std::string, std::int32_t> unheldByUid;
+  for (const auto& [key, texts] : book) {
+    if (!held.contains(key)) unheldByUid.emplace(uidOfKey(key), key);
+  }
+  for (TSyncEntry& entry : entries) {
+    if (book.contains(entry.Key) || entry.Uid.empty()) continue;
+    const auto moved = unheldByUid.find(entry.Uid);
+    if (moved == unheldByUid.end()) continue;
+    entry.Key = moved->second;
+    unheldByUid.erase(moved);
+  }
+  return entries;
+}
+
 std::vector<TSyncAction> PlanSync(const std::vector<TSyncEntry>& entries, const TBookContacts& book,
                                   const TServerView& server, const TUidOfKey& uidOfKey) {
   return TPlanner(book, server, uidOfKey).Plan(entries);

@@ -66,6 +66,12 @@ std::string ContactDigest(const TContactTexts& texts);
 // of each telephone.
 bool SamePerson(const TContactTexts& a, const TContactTexts& b);
 
+// The entries with each one whose contact is gone from the book moved to a contact no entry
+// holds that carries the entry's UID: the same contact under a new key, as an undone delete or
+// its card imported again brings it back. Followed, its card is neither deleted nor sent twice.
+std::vector<TSyncEntry> FollowMovedContacts(std::vector<TSyncEntry> entries,
+                                            const TBookContacts& book, const TUidOfKey& uidOfKey);
+
 // The actions, at most one per entry, per card and per contact. Their cards point into server,
 // which must outlive them.
 std::vector<TSyncAction> PlanSync(const std::vector<TSyncEntry>& entries, const TBookContacts& book,

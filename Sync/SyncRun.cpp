@@ -1,5 +1,6 @@
 #include "Sync/SyncRun.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "Shared/IndexedFormat.h"
@@ -52,13 +53,14 @@ TSyncSummary TSyncRun::Run() {
   }
   state_.Address = S(client_.Account().Url.toString());
   state_.User = S(client_.Account().User);
+  const TBookContacts contacts = ReadBook();
+  const TUidOfKey uidOfKey = [this](std::int32_t key) { return VCardUidOf(book_, key); };
+  state_.Entries = FollowMovedContacts(std::move(state_.Entries), contacts, uidOfKey);
   for (const TSyncEntry& entry : state_.Entries) entries_[entry.Key] = entry;
 
   const TCollectionListing listing = collection_->List(Q(state_.SyncToken));
   const TServerView server = ReadServer(listing);
-  const std::vector<TSyncAction> actions =
-      PlanSync(state_.Entries, ReadBook(), server,
-               [this](std::int32_t key) { return VCardUidOf(book_, key); });
+  const std::vector<TSyncAction> actions = PlanSync(state_.Entries, contacts, server, uidOfKey);
   total_ = static_cast<int>(actions.size());
   ApplyInBook(actions);
   SaveState();
@@ -244,7 +246,7 @@ void TSyncRun::UploadPending() {
     const std::int32_t key = uploads_[i];
     TSyncEntry& entry = entries_[key];
     entry.Key = key;
-    if (entry.Uid.empty()) entry.Uid = VCardUidOf(book_, key);
+    if (entry.Uid.empty()) entry.Uid = UidForUpload(key);
     if (entry.Path.empty()) entry.Path = S(collection_->PathForUid(Q(entry.Uid)));
     entry.ETag.clear();
     entry.Digest = ContactDigest(Contact(key));
@@ -256,6 +258,16 @@ void TSyncRun::UploadPending() {
     UploadNew(uploads_[uploaded_]);
     Written();
   }
+}
+
+std::string TSyncRun::UidForUpload(std::int32_t key) const {
+  // A contact imported twice carries the UID of a contact already linked to a card; sent under
+  // it, the two would share that card, and deleting either would delete both.
+  const std::string uid = VCardUidOf(book_, key);
+  const bool held = std::ranges::any_of(entries_, [&](const auto& keyAndEntry) {
+    return keyAndEntry.first != key && keyAndEntry.second.Uid == uid;
+  });
+  return held ? VCardUid(VCardBookIdentity(book_), key) : uid;
 }
 
 void TSyncRun::Written() {

@@ -64,6 +64,9 @@ private:
   void ApplyOnServer(const std::vector<TSyncAction>& actions);
   void UploadPending();
   void UploadNew(std::int32_t key);
+  // The UID a new card of the contact is sent under: its own, unless another linked contact
+  // holds that one already; then one made from its key.
+  std::string UidForUpload(std::int32_t key) const;
   void UploadChange(TSyncEntry entry, const TReadCard* original);
   void DeleteOnServer(const TSyncEntry& entry);
   void ResolveConflict(TSyncEntry entry, const TServerCard& card);

@@ -134,9 +134,7 @@ void TBookBackups::ForgetSyncState() {
   // next sync delete on the server every contact the copy lacks. Without it the next sync
   // matches the restored contacts to the cards afresh, as a first sync does, which loses nothing
   // on either side. It goes first, so that a restore cut short never leaves it with the copy.
-  TFileSystem& files = book_.FileSystem();
-  const std::string state = TSyncStateFile(files, book_.DataFilePath()).Path();
-  if (files.FileExists(state) && !files.RemoveFile(state))
+  if (!TSyncStateFile(book_.FileSystem(), book_.DataFilePath()).Forget())
     Refuse(CurrentOf(BackupTexts).ReplaceFailed);
 }
 

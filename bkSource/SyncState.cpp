@@ -136,3 +136,15 @@ void TSyncStateFile::Save(const TSyncState& state) const {
     throw EGeneral("The sync state cannot be written: " + path_);
   }
 }
+
+bool TSyncStateFile::Forget() const {
+  if (!fileSystem_.FileExists(path_)) return true;
+  try {
+    const TSyncState old = Load();
+    Save({old.Address, old.User, {}, {}, {}});
+    return true;
+  } catch (const EGeneral&) {
+    // A state that cannot be read or written again is forgotten whole.
+    return fileSystem_.RemoveFile(path_);
+  }
+}

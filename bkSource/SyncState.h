@@ -54,6 +54,11 @@ public:
   TSyncState Load() const;
   // Fails with EGeneral when the new state is not whole on the disk; the old one then stays.
   void Save(const TSyncState& state) const;
+  // Forgets what the state knows of the address book (its collection, token and cards), so that
+  // the next sync matches the book's contacts and the cards afresh, as a first sync does; for
+  // when the book's contacts changed under it (a restore, an undone or redone sync). The
+  // account stays, to be offered again. False when the old state is still there.
+  bool Forget() const;
 
 private:
   TFileSystem& fileSystem_;

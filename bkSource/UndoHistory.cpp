@@ -5,6 +5,7 @@
 
 #include "LocalDb/UErrors.h"
 #include "bkSource/BookFields.h"
+#include "bkSource/SyncState.h"
 #include "bkSource/TextIntface.h"
 
 TUndoHistory::TUndoHistory(TBook& book) : book_(book) {
@@ -67,9 +68,19 @@ void TUndoHistory::Redo() {
   if (CanRedo()) Replay(redo_, undo_, false);
 }
 
+void TUndoHistory::ForgetSyncState() const {
+  // The sync state speaks of the contacts as the sync left them: kept after its step is undone
+  // or redone, it would make the next sync delete on the server every contact the replay took
+  // away, on every device. Forgotten, the next sync matches contacts and cards afresh, which
+  // loses nothing on either side. The replay waits until it is gone.
+  const TSyncStateFile state(book_.FileSystem(), book_.DataFilePath());
+  if (!state.Forget()) throw EGeneral("The sync state cannot be removed: " + state.Path());
+}
+
 void TUndoHistory::Replay(std::vector<TStep>& from, std::vector<TStep>& to, bool backwards) {
   EndStep();
   TStep& step = from.back();
+  if (step.Kind == TUndoKind::Sync) ForgetSyncState();
   TStep done{step.Kind, {}};
   std::vector<TChange>& changes = step.Changes;
   replaying_ = true;

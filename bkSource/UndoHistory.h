@@ -75,6 +75,8 @@ private:
   };
 
   void Record(const TContactChange& change);
+  // Removes the book's sync state; fails, with nothing replayed, when it stays.
+  void ForgetSyncState() const;
   static TStoredContact Store(const TContactTexts& texts);
   static TContactTexts Texts(const TStoredContact& contact);
   // Moves the last step of `from` to `to`, replaying each change towards `target` (Before on an

@@ -119,6 +119,32 @@ TEST_F(BookCtlSyncTest, AContactChangedOnBothSidesKeepsBothVersions) {
   EXPECT_EQ(List("b"), List("a"));
 }
 
+// A contact back under a new key with its card's UID (its card imported again after a delete,
+// as an undone delete brings a contact back) stays linked to that card; one imported twice is a
+// contact of its own, with a card of its own, so deleting one of the two keeps the other.
+TEST_F(BookCtlSyncTest, AContactBackUnderANewKeyKeepsItsCardAndADoubleGetsItsOwn) {
+  other->Put(std::string(Collection) + "eve.vcf",
+             CardText("eve-1", "Eve Stone", "555", "EMAIL:eve@example.org\r\n"));
+  Sync("a");
+  const std::string card = (folder.Path() / "eve.vcf").string();
+  std::ofstream(card, std::ios::binary) << other->Get(PathOfName("Eve Stone")).Body.toStdString();
+  ASSERT_EQ(Ctl("a", {"delete", "Eve Stone"}).Exit, 0);
+  ASSERT_EQ(Ctl("a", {"import", card}).Exit, 0);
+  EXPECT_EQ(Sync("a"),
+            "Book: 0 added, 0 changed, 0 deleted; server: 0 added, 0 changed, 0 deleted; "
+            "conflicts: 0\n");
+  EXPECT_EQ(Cards().size(), 1U);
+
+  ASSERT_EQ(Ctl("a", {"import", card}).Exit, 0);
+  Sync("a");
+  EXPECT_EQ(Cards().size(), 2U);
+  ASSERT_EQ(Ctl("a", {"delete", "Eve Stone"}).Exit, 0);
+  Sync("a");
+  Sync("a");
+  EXPECT_EQ(Cards().size(), 1U);
+  EXPECT_EQ(List("a"), std::multiset<std::string>{"Eve Stone;;;5-55;;"});
+}
+
 TEST_F(BookCtlSyncTest, AnEditWinsOverADeletionOnTheOtherSide) {
   SyncAnnAndBobToTwoBooks();
   OtherDeletes(PathOfName("Ann Lee"));

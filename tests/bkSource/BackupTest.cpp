@@ -100,8 +100,8 @@ TEST_F(BookBackupsTest, RestoreKeepsTheBookAsItWasAndOpensTheCopyHeld) {
                   {{2, "u", "/book/2.vcf", "\"e\"", "d"}}});
   const std::string kept = TBookBackups(*book).Restore("2026-12-01");
   // The state spoke of Bob, whom the copy lacks: kept, it would have the next sync delete him
-  // on the server.
-  EXPECT_FALSE(fs::exists(syncState.Path()));
+  // on the server. The account stays, to be offered again.
+  EXPECT_EQ(syncState.Load(), (TSyncState{"https://host/", "", {}, {}, {}}));
 
   EXPECT_EQ(kept, "2026-12-10-120000");  // the clock stands at noon
   EXPECT_EQ(FileBytes(Hist(kept)), bookBytes);

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "bkSource/ContactBatch.h"
+#include "bkSource/SyncState.h"
 #include "bkSource/TextIntface.h"
 #include "bkSource/UndoHistory.h"
 #include "tests/LocalDb/FaultyFileSystem.h"
@@ -129,6 +130,33 @@ TEST_F(UndoHistoryTest, ANewChangeDropsWhatCouldBeRedoneAndEmptyStepsAreNotKept)
   // A refused change reaches no step.
   EXPECT_ANY_THROW(book->InsertContact({"Emil", "", "", "", "31.02.2000", ""}));
   EXPECT_FALSE(history->CanUndo());
+}
+
+// Undoing or redoing a sync forgets what the sync state knows of the cards, so that the next
+// sync matches afresh rather than deleting on the server what the replay took away; the account
+// stays, and other steps leave the state alone.
+TEST_F(UndoHistoryTest, ASyncUndoneOrRedoneForgetsTheSyncState) {
+  const TSyncStateFile stateFile(book->FileSystem(), book->DataFilePath());
+  const TSyncState state{"https://dav.example/",
+                         "anna",
+                         "https://dav.example/anna/",
+                         "token-1",
+                         {{1, "uid-1", "/anna/1.vcf", "\"e1\"", "0123456789abcdef"}}};
+  const auto syncStep = [&] {
+    const TUndoStepScope step(*history, TUndoKind::Sync);
+    book->InsertContact({"Cleo", "", "", "", "", ""});
+  };
+  syncStep();
+  stateFile.Save(state);
+  book->InsertContact({"Dana", "", "", "", "", ""});
+  history->Undo();
+  EXPECT_EQ(stateFile.Load(), state);
+  history->Undo();
+  const TSyncState forgotten{state.Address, state.User, {}, {}, {}};
+  EXPECT_EQ(stateFile.Load(), forgotten);
+  stateFile.Save(state);
+  history->Redo();
+  EXPECT_EQ(stateFile.Load(), forgotten);
 }
 
 // The disk refuses the second of three deletes that undo an import: the one delete that worked
