@@ -187,7 +187,6 @@ bool TBook::CheckContact(const TContactTexts& contact) {
 }
 
 void TBook::ChangeCurrent(const TContactTexts& contact, bool insert, TContactExtras extras) {
-  if (NeedsUnicode(contact)) ConvertToUnicode();
   // The texts are read back only for a listener: without one (bookctl) an import of many
   // contacts would spend a good part of its time on them.
   const bool told = static_cast<bool>(changeListener_);
@@ -266,13 +265,15 @@ void TBook::EndBatch() {
 }
 
 void TBook::InsertContact(const TContactTexts& contact, TContactExtras extras) {
+  // In a batch the conversion is its owner's step (TContactBatch::Add), taken before the kept
+  // contacts it would otherwise drop; a text that still does not fit fails to convert below.
+  if (!inBatch_ && NeedsUnicode(contact)) ConvertToUnicode();
   if (extras.Empty() || inBatch_) {
     ChangeCurrent(contact, true, std::move(extras));
     return;
   }
   // The extras reach the disk before the record that owns them: the record is kept by a batch
   // of its own, which saves them first when it commits.
-  if (NeedsUnicode(contact)) ConvertToUnicode();
   BeginBatch();
   try {
     ChangeCurrent(contact, true, std::move(extras));
@@ -284,7 +285,10 @@ void TBook::InsertContact(const TContactTexts& contact, TContactExtras extras) {
   EndBatch();
 }
 
-void TBook::EditContact(const TContactTexts& contact) { ChangeCurrent(contact, false); }
+void TBook::EditContact(const TContactTexts& contact) {
+  if (NeedsUnicode(contact)) ConvertToUnicode();
+  ChangeCurrent(contact, false);
+}
 
 void TBook::DeleteContact() {
   const std::int32_t key = CurrentKey();

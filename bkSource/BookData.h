@@ -112,6 +112,7 @@ public:
   static bool CheckContact(const TContactTexts& contact);
   // Both turn the book into a Unicode book first where the contact's texts need it; that step
   // fails, leaving the book as it was, when the copy in Hist or the new file cannot be written.
+  // In a batch the insert leaves that step to the batch's owner (TContactBatch::Add).
   // An insert's extras are on the disk before its record; outside a batch such an insert is a
   // batch of its own. An edit keeps the contact's extras; a delete drops them and saves the
   // extras file, unless saves are deferred (SetExtrasSavesDeferred).
