@@ -181,13 +181,18 @@ void TBook::ReturnTo(std::optional<std::int32_t> key, const std::string& order) 
 
 bool TBook::TakeUnicodeNotice() { return std::exchange(unicodeNotice_, false); }
 
-bool TBook::CheckContact(const TContactTexts& contact) {
-  TDateTime unused = 0;
-  return contact.Birth.empty() || TryReadBirthday(contact.Birth, unused);
+bool TBook::CheckContact(const TContactTexts& contact) { return ReadBirth(contact).has_value(); }
+
+std::optional<TDateTime> TBook::ReadBirth(const TContactTexts& contact) {
+  // A text read here gives the date the birthday field reads from it: the field also takes a
+  // time after the date, which this refuses.
+  TDateTime birth = 0;
+  if (contact.Birth.empty() || TryReadBirthday(contact.Birth, birth)) return birth;
+  return std::nullopt;
 }
 
-void TBook::ChangeCurrent(const TContactTexts& contact, bool insert, TContactExtras extras) {
-  if (NeedsUnicode(contact)) ConvertToUnicode();
+void TBook::ChangeCurrent(const TContactTexts& contact, bool insert, TContactExtras extras,
+                          std::optional<TDateTime> birth) {
   // The texts are read back only for a listener: without one (bookctl) an import of many
   // contacts would spend a good part of its time on them.
   const bool told = static_cast<bool>(changeListener_);
@@ -206,7 +211,11 @@ void TBook::ChangeCurrent(const TContactTexts& contact, bool insert, TContactExt
     table_.House.SetAsString(contact.House);
     table_.Work.SetAsString(contact.Work);
     table_.Mobile.SetAsString(contact.Mobile);
-    table_.Birth.SetAsString(contact.Birth);
+    if (birth) {
+      table_.Birth.SetAsDateTime(*birth);
+    } else {
+      table_.Birth.SetAsString(contact.Birth);
+    }
     table_.Note.SetAsString(contact.Note);
     table_.Post();
   } catch (...) {
@@ -265,17 +274,20 @@ void TBook::EndBatch() {
   DropKept();
 }
 
-void TBook::InsertContact(const TContactTexts& contact, TContactExtras extras) {
+void TBook::InsertContact(const TContactTexts& contact, TContactExtras extras,
+                          std::optional<TDateTime> birth) {
+  // In a batch the conversion is its owner's step (TContactBatch::Add), taken before the kept
+  // contacts it would otherwise drop; a text that still does not fit fails to convert below.
+  if (!inBatch_ && NeedsUnicode(contact)) ConvertToUnicode();
   if (extras.Empty() || inBatch_) {
-    ChangeCurrent(contact, true, std::move(extras));
+    ChangeCurrent(contact, true, std::move(extras), birth);
     return;
   }
   // The extras reach the disk before the record that owns them: the record is kept by a batch
   // of its own, which saves them first when it commits.
-  if (NeedsUnicode(contact)) ConvertToUnicode();
   BeginBatch();
   try {
-    ChangeCurrent(contact, true, std::move(extras));
+    ChangeCurrent(contact, true, std::move(extras), birth);
     CommitBatch();
   } catch (...) {
     EndBatch();
@@ -284,7 +296,10 @@ void TBook::InsertContact(const TContactTexts& contact, TContactExtras extras) {
   EndBatch();
 }
 
-void TBook::EditContact(const TContactTexts& contact) { ChangeCurrent(contact, false); }
+void TBook::EditContact(const TContactTexts& contact) {
+  if (NeedsUnicode(contact)) ConvertToUnicode();
+  ChangeCurrent(contact, false);
+}
 
 void TBook::DeleteContact() {
   const std::int32_t key = CurrentKey();

@@ -110,12 +110,18 @@ public:
 
   // False when the birthday text is not empty and is not a date of the current language.
   static bool CheckContact(const TContactTexts& contact);
+  // The birthday as the book stores it (0 for none), or nothing where CheckContact is false.
+  static std::optional<TDateTime> ReadBirth(const TContactTexts& contact);
   // Both turn the book into a Unicode book first where the contact's texts need it; that step
   // fails, leaving the book as it was, when the copy in Hist or the new file cannot be written.
+  // In a batch the insert leaves that step to the batch's owner (TContactBatch::Add).
   // An insert's extras are on the disk before its record; outside a batch such an insert is a
   // batch of its own. An edit keeps the contact's extras; a delete drops them and saves the
   // extras file, unless saves are deferred (SetExtrasSavesDeferred).
-  void InsertContact(const TContactTexts& contact, TContactExtras extras = {});
+  // A birth given is the contact's birthday as ReadBirth read it, so that a batch reads each
+  // birthday once; without it the birthday text is read here.
+  void InsertContact(const TContactTexts& contact, TContactExtras extras = {},
+                     std::optional<TDateTime> birth = std::nullopt);
   void EditContact(const TContactTexts& contact);
   void DeleteContact();
   // The current contact's six texts.
@@ -160,7 +166,8 @@ private:
   void KeepCopyBeforeConversion() const;
   // Makes the contact of that key current (when given) and the order of that name active.
   void ReturnTo(std::optional<std::int32_t> key, const std::string& order);
-  void ChangeCurrent(const TContactTexts& contact, bool insert, TContactExtras extras = {});
+  void ChangeCurrent(const TContactTexts& contact, bool insert, TContactExtras extras = {},
+                     std::optional<TDateTime> birth = std::nullopt);
   void LoadExtras();
   void SaveExtrasAfterDelete();
   // Forgets the kept contacts of a batch, and their extras, whose keys are handed out again.

@@ -14,10 +14,11 @@ TContactBatch::~TContactBatch() { book_.EndBatch(); }
 int TContactBatch::Kept() const { return book_.Table().BatchCount(); }
 
 bool TContactBatch::Add(const TContactTexts& contact, TContactExtras extras) {
-  if (!TBook::CheckContact(contact)) return false;
+  const std::optional<TDateTime> birth = TBook::ReadBirth(contact);
+  if (!birth) return false;
   if (book_.NeedsUnicode(contact)) ConvertBook();
   if (Kept() == 0) chunkStart_ = TClock::now();
-  book_.InsertContact(contact, std::move(extras));
+  book_.InsertContact(contact, std::move(extras), birth);
   return true;
 }
 

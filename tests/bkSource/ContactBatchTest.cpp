@@ -16,16 +16,19 @@ namespace {
 
 const std::string kPath = "/mem/";
 
-// Contacts with repeated names, phones and birthdays, some without, so that equal keys meet.
+// Contacts with repeated names, phones and birthdays, some without, so that equal keys meet. The
+// birthdays take each form a batch reads apart from the birthday field: a year without its
+// century, no leading zeros, no year at all.
 std::vector<TContactTexts> SampleContacts(int count, unsigned seed) {
   static const char* const names[] = {"Олена", "олена", "Ann", "", "Єва", "Bob", "ann", "Іван"};
-  static const char* const births[] = {"", "29.02.2000", "01.03.1990", "01.03.1991", "31.12.1985"};
+  static const char* const births[] = {"",           "29.02.2000", "01.03.1990", "01.03.1991",
+                                       "31.12.1985", "5.3.80",     "15.04.----"};
   std::mt19937 random(seed);
   std::vector<TContactTexts> contacts;
   for (int i = 0; i < count; ++i) {
     const std::string phone = random() % 3 == 0 ? "" : "0" + std::to_string(random() % 4);
     contacts.push_back({names[random() % 8] + std::to_string(random() % 2), phone, phone, phone,
-                        births[random() % 5], ""});
+                        births[random() % std::size(births)], ""});
   }
   return contacts;
 }
