@@ -159,8 +159,8 @@ TEST_F(BookCtlSyncTest, AnEditWinsOverADeletionOnTheOtherSide) {
   EXPECT_EQ(Cards().size(), 2U);
 }
 
-// The server down, a wrong password, and answers no contacts server gives: exit 1 with the
-// reason, and the book as it was.
+// The server down, a wrong password, a certificate no one vouches for, and answers no contacts
+// server gives: exit 1 with the reason, and the book as it was.
 TEST_F(BookCtlSyncTest, AServerThatFailsChangesNothing) {
   Add("a", kAnn);
   const std::multiset<std::string> before = List("a");
@@ -182,6 +182,15 @@ TEST_F(BookCtlSyncTest, AServerThatFailsChangesNothing) {
   expectFailure(guarded.Url("/anna/").toString().toStdString(),
                 {"--user", "anna", "--password-file", passwordFile},
                 "refused the user name or password");
+
+  // A certificate that does not check out is refused, unless the user says to accept it.
+  TRadicaleServer selfSigned({}, {}, TRadicaleServer::TTransport::Https);
+  TOtherClient maker(selfSigned.Url());
+  maker.MakeFolder("/anna/");
+  maker.MakeAddressBook("/anna/contacts/");
+  const std::string secured = selfSigned.Url("/anna/contacts/").toString().toStdString();
+  expectFailure(secured, {}, "cannot be reached: SSL handshake failed");
+  EXPECT_EQ(Ctl("a", {"sync", secured, "--insecure"}).Exit, 0);
 
   const std::string address = Address().toString().toStdString();
   server->Stop();

@@ -14,6 +14,8 @@ TDavAccount AccountFor(const QUrl& server, const QString& user, const QString& p
   account.Password = password;
   // A whole address book put at once takes the server a while.
   account.TimeLimit = std::chrono::minutes(5);
+  // The tests' own server over HTTPS shows a certificate of its own making.
+  account.Insecure = true;
   return account;
 }
 

@@ -37,8 +37,11 @@ void WriteFile(const std::filesystem::path& path, const std::string& text) {
 
 bool TRadicaleServer::Available() { return !QStandardPaths::findExecutable("radicale").isEmpty(); }
 
-TRadicaleServer::TRadicaleServer(const std::string& user, const std::string& password) {
+TRadicaleServer::TRadicaleServer(const std::string& user, const std::string& password,
+                                 TTransport transport)
+    : transport_(transport) {
   const std::filesystem::path root = folder_.Path();
+  const std::string tls = transport == TTransport::Https ? SelfSignedTls() : "";
   WriteFile(root / "rights", "[all]\nuser: .*\ncollection: .*\npermissions: RrWw\n");
   std::string auth = "type = none\n";
   if (!user.empty()) {
@@ -49,13 +52,28 @@ TRadicaleServer::TRadicaleServer(const std::string& user, const std::string& pas
   for (int attempt = 0; attempt < 5; ++attempt) {
     const int port = FreePort();
     WriteFile(root / "config",
-              "[server]\nhosts = 127.0.0.1:" + std::to_string(port) + "\n[auth]\n" + auth +
-                  "[rights]\ntype = from_file\nfile = " + (root / "rights").string() +
+              "[server]\nhosts = 127.0.0.1:" + std::to_string(port) + "\n" + tls + "[auth]\n" +
+                  auth + "[rights]\ntype = from_file\nfile = " + (root / "rights").string() +
                   "\n[storage]\nfilesystem_folder = " + (root / "store").string() +
                   "\n[logging]\nlevel = error\n");
     if (StartAt(port)) return;
   }
   throw std::runtime_error("radicale did not start");
+}
+
+std::string TRadicaleServer::SelfSignedTls() const {
+  const QString key = QString::fromStdString((folder_.Path() / "key.pem").string());
+  const QString certificate = QString::fromStdString((folder_.Path() / "cert.pem").string());
+  QProcess openssl;
+  openssl.setStandardOutputFile(QProcess::nullDevice());
+  openssl.setStandardErrorFile(QProcess::nullDevice());
+  openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
+                            "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout",
+                            key, "-out", certificate});
+  if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0)
+    throw std::runtime_error("openssl made no certificate");
+  return "ssl = True\ncertificate = " + certificate.toStdString() + "\nkey = " + key.toStdString() +
+         "\n";
 }
 
 bool TRadicaleServer::StartAt(int port) {
@@ -90,5 +108,7 @@ void TRadicaleServer::Stop() {
 }
 
 QUrl TRadicaleServer::Url(const std::string& path) const {
-  return QUrl(QString::fromStdString("http://127.0.0.1:" + std::to_string(port_) + path));
+  const char* scheme = transport_ == TTransport::Https ? "https" : "http";
+  return QUrl(
+      QString::fromStdString(std::string(scheme) + "://127.0.0.1:" + std::to_string(port_) + path));
 }
