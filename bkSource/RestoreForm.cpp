@@ -11,6 +11,7 @@
 #include "Tools/Service/DesignFont.h"
 #include "bkSource/BackupTexts.h"
 #include "bkSource/MainForm.h"
+#include "bkSource/MenuCommand.h"
 #include "bkSource/MessageBoxForm.h"
 #include "bkSource/TextIntface.h"
 #include "bkSource/UndoHistory.h"
@@ -100,20 +101,13 @@ std::string TFormRestore::ChosenName() const {
 TRestoreCommand::TRestoreCommand(TMainFormBook& form, TBook& book, TUndoHistory& history,
                                  QMenu& menu)
     : form_(form), book_(book), history_(history) {
-  ActRestore = new QAction(&form);
-  ActRestore->setObjectName("ActRestore");
-  ActRestore->setProperty("Category", QLatin1String("ExImRep"));
-  QObject::connect(ActRestore, &QAction::triggered, &form, [this] { Run(); });
-  form.addAction(ActRestore);
-  menu.addAction(ActRestore);
+  ActRestore = AddMenuCommand(form, menu, "ActRestore", [this] { Run(); });
   ApplyTexts();
 }
 
 void TRestoreCommand::ApplyTexts() {
   const TBackupTexts& texts = CurrentOf(BackupTexts);
-  ActRestore->setText(Q(texts.ActRestoreCaption));
-  ActRestore->setStatusTip(Q(texts.ActRestoreHint));
-  ActRestore->setToolTip(Q(texts.ActRestoreHint));
+  SetCommandTexts(*ActRestore, texts.ActRestoreCaption, texts.ActRestoreHint);
 }
 
 void TRestoreCommand::Run() {

@@ -19,6 +19,7 @@
 #include "Sync/SyncTexts.h"
 #include "bkSource/JobProgress.h"
 #include "bkSource/MainForm.h"
+#include "bkSource/MenuCommand.h"
 #include "bkSource/MessageBoxForm.h"
 #include "bkSource/PasswordStore.h"
 #include "bkSource/SyncState.h"
@@ -40,8 +41,9 @@ public:
     TJobProgress progress(
         CurrentOf(SyncTexts).AccountTitle, [] { return std::nullopt; },
         [&](int done, std::optional<int>) {
-          return FormatIndexed(CurrentOf(SyncTexts).StepsOfTotal,
-                               {static_cast<long long>(done), static_cast<long long>(std::max(done, total))});
+          return FormatIndexed(
+              CurrentOf(SyncTexts).StepsOfTotal,
+              {static_cast<long long>(done), static_cast<long long>(std::max(done, total))});
         });
     int done = 0;
     const auto step = [&] {
@@ -103,20 +105,13 @@ TFormSyncAccount::TFormSyncAccount(QWidget* owner, bool storeAvailable) : QDialo
 
 TSyncCommand::TSyncCommand(TMainFormBook& form, TBook& book, TUndoActions& undo, QMenu& menu)
     : form_(form), book_(book), undo_(undo) {
-  ActSync = new QAction(&form);
-  ActSync->setObjectName("ActSync");
-  ActSync->setProperty("Category", QLatin1String("ExImRep"));
-  QObject::connect(ActSync, &QAction::triggered, &form, [this] { Run(); });
-  form.addAction(ActSync);
-  menu.addAction(ActSync);
+  ActSync = AddMenuCommand(form, menu, "ActSync", [this] { Run(); });
   ApplyTexts();
 }
 
 void TSyncCommand::ApplyTexts() {
   const TSyncTexts& texts = CurrentOf(SyncTexts);
-  ActSync->setText(Q(texts.ActSyncCaption));
-  ActSync->setStatusTip(Q(texts.ActSyncHint));
-  ActSync->setToolTip(Q(texts.ActSyncHint));
+  SetCommandTexts(*ActSync, texts.ActSyncCaption, texts.ActSyncHint);
 }
 
 void TSyncCommand::Run() {

@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QWidget>
 
+#include "bkSource/MenuCommand.h"
 #include "bkSource/UndoTexts.h"
 
 namespace {
@@ -16,12 +17,6 @@ QAction* NewAction(QWidget& window, const char* name, const QList<QKeySequence>&
   action->setShortcutContext(Qt::WindowShortcut);
   window.addAction(action);
   return action;
-}
-
-void SetTexts(QAction* action, const std::string& caption, const std::string& hint) {
-  action->setText(QString::fromStdString(caption));
-  action->setStatusTip(QString::fromStdString(hint));
-  action->setToolTip(QString::fromStdString(hint));
 }
 
 }  // namespace
@@ -57,10 +52,12 @@ void TUndoActions::Update(bool browsing) {
   const auto kindName = [&](TUndoKind kind) {
     return " " + texts.KindNames[static_cast<std::size_t>(kind)];
   };
-  SetTexts(ActUndo, texts.UndoCaption + (history_.CanUndo() ? kindName(history_.UndoKind()) : ""),
-           texts.UndoHint);
-  SetTexts(ActRedo, texts.RedoCaption + (history_.CanRedo() ? kindName(history_.RedoKind()) : ""),
-           texts.RedoHint);
+  SetCommandTexts(*ActUndo,
+                  texts.UndoCaption + (history_.CanUndo() ? kindName(history_.UndoKind()) : ""),
+                  texts.UndoHint);
+  SetCommandTexts(*ActRedo,
+                  texts.RedoCaption + (history_.CanRedo() ? kindName(history_.RedoKind()) : ""),
+                  texts.RedoHint);
   ActUndo->setEnabled(browsing && history_.CanUndo());
   ActRedo->setEnabled(browsing && history_.CanRedo());
 }

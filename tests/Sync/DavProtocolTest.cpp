@@ -18,6 +18,7 @@
 #include "tests/Sync/CoreApp.h"
 #include "tests/Sync/OtherClient.h"
 #include "tests/Sync/RadicaleServer.h"
+#include "tests/Sync/SyncFixture.h"
 
 namespace {
 
@@ -35,22 +36,15 @@ std::set<QString> Paths(const std::vector<TCardVersion>& versions) {
   return paths;
 }
 
-class DavCollectionTest : public testing::Test {
+class DavCollectionTest : public SyncFixture {
 protected:
   void SetUp() override {
-    TestCoreApplication();
-    SelectLanguage(LangEnglish);
-    if (!TRadicaleServer::Available()) GTEST_SKIP() << "radicale is not installed";
-    server = std::make_unique<TRadicaleServer>();
-    other = std::make_unique<TOtherClient>(server->Url());
-    other->MakeFolder("/anna/");
-    other->MakeAddressBook("/anna/contacts/");
-    client = std::make_unique<TDavClient>(AccountAt(server->Url("/anna/contacts/")));
-    collection = std::make_unique<TDavCollection>(*client, server->Url("/anna/contacts/"));
+    SyncFixture::SetUp();
+    if (IsSkipped()) return;
+    client = std::make_unique<TDavClient>(AccountAt(Address()));
+    collection = std::make_unique<TDavCollection>(*client, Address());
   }
 
-  std::unique_ptr<TRadicaleServer> server;
-  std::unique_ptr<TOtherClient> other;
   std::unique_ptr<TDavClient> client;
   std::unique_ptr<TDavCollection> collection;
 };
