@@ -239,19 +239,30 @@ std::vector<int> TDatFile::IntegerKeyFields() const {
 // append, or of a run of appends, whose header never reached the disk (the last one perhaps cut
 // short), or the records an emptying had not cut off yet. Each of them got its key at or after
 // the NextKey still stored, or was emptied away when NextKey went back to 1, while every record
-// ever acknowledged has a key below it. Such a tail stays on the disk as it is, unread; the next
-// append writes over it. Anything else beyond the count (a key below NextKey, bytes that are no
-// record, a record no offset can address) means the header has lost records it counted, and the
-// file is refused as it is.
+// ever acknowledged has a key below it. A power loss may also have kept only some sectors of an
+// append's write, in any order, so the file can have grown past sectors that read as zeros: a key
+// of 0, which no record is ever given, is such a sector. Such a tail stays on the disk as it is,
+// unread; the next append writes over it. Anything else beyond the count (a key below NextKey,
+// bytes that are no record, a record no offset can address) means the header has lost records it
+// counted, and the file is refused as it is.
 void TDatFile::CheckUncountedTail(std::int64_t fileSize) {
   const std::vector<int> keyFields = IntegerKeyFields();
-  std::vector<std::uint8_t> record(static_cast<std::size_t>(header_.RecordSize));
-  for (std::int64_t offset = RecordAreaEnd(); offset < fileSize; offset += header_.RecordSize) {
-    const std::int64_t present = std::min<std::int64_t>(header_.RecordSize, fileSize - offset);
-    if (offset > MaxRecordOffset) throw EGeneral("Неверное количество записей");
-    Seek(offset, 0);
-    Read(record.data(), present);
-    if (!IsUncountedRecord(record.data(), present, keyFields)) throw EGeneral("Неверное количество записей");
+  if (fileSize <= RecordAreaEnd()) return;
+  const std::int64_t lastRecord =
+      RecordAreaEnd() + (fileSize - 1 - RecordAreaEnd()) / header_.RecordSize * header_.RecordSize;
+  if (lastRecord > MaxRecordOffset) throw EGeneral("Неверное количество записей");
+  // Read in blocks of whole records: a batch cut short can leave tens of megabytes.
+  const std::int64_t blockRecords = std::max<std::int64_t>(1, (1 << 16) / header_.RecordSize);
+  std::vector<std::uint8_t> block(static_cast<std::size_t>(blockRecords * header_.RecordSize));
+  Seek(RecordAreaEnd(), 0);
+  for (std::int64_t offset = RecordAreaEnd(); offset < fileSize;) {
+    const std::int64_t blockBytes = std::min<std::int64_t>(static_cast<std::int64_t>(block.size()), fileSize - offset);
+    Read(block.data(), blockBytes);
+    for (std::int64_t at = 0; at < blockBytes; at += header_.RecordSize) {
+      const std::int64_t present = std::min<std::int64_t>(header_.RecordSize, blockBytes - at);
+      if (!IsUncountedRecord(block.data() + at, present, keyFields)) throw EGeneral("Неверное количество записей");
+    }
+    offset += blockBytes;
   }
 }
 
@@ -265,7 +276,9 @@ bool TDatFile::IsUncountedRecord(const std::uint8_t* record, std::int64_t presen
   if (std::memcmp(record, live, prefix) != 0 && std::memcmp(record, deleted, prefix) != 0) return false;
   for (const int f : keyFields) {
     const std::int64_t at = RecordPrefixBytes + fields_->Offsets(f);
-    if (at + 4 <= present && ReadInt32(record + at) < fields_->Items(f)->NextKey()) return false;
+    if (at + 4 > present) continue;
+    const std::int32_t key = ReadInt32(record + at);
+    if (key != NeverWrittenKey && key < fields_->Items(f)->NextKey()) return false;
   }
   return true;
 }

@@ -40,6 +40,9 @@ constexpr int DeletionMarkOffset = 0;
 constexpr int RecordPrefixBytes = 4 + 4;
 constexpr std::int32_t LiveMark = 0;
 constexpr std::int32_t DeletedMark = -1;
+// No record is given the key 0 (a key field's NextKey starts at 1): a key reading 0 beyond the
+// counted records lies in a sector the disk never received.
+constexpr std::int32_t NeverWrittenKey = 0;
 
 // Records are addressed by signed 32-bit offsets (the record array keeps one per element), so no
 // record may start beyond this one.

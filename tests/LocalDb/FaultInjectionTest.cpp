@@ -118,18 +118,16 @@ const std::vector<TOperation>& Operations() {
   return operations;
 }
 
-// A rewrite cut short leaves the record's new bytes up to some point and its old ones after.
+// A rewrite in place that a power loss cut short leaves each sector of the record new or old:
+// every byte is the record's new one or its old one.
 bool TornRewrite(const TContents& found, const TContents& before, const TContents& after) {
   if (found.size() != before.size()) return false;
   for (const auto& [key, image] : found) {
     const auto old = before.find(key);
     const auto fresh = after.find(key);
     if (old == before.end() || fresh == after.end()) return false;
-    std::size_t split = 0;
-    while (split < image.size() && image[split] == fresh->second[split]) ++split;
-    if (!std::equal(image.begin() + static_cast<std::ptrdiff_t>(split), image.end(),
-                    old->second.begin() + static_cast<std::ptrdiff_t>(split))) {
-      return false;
+    for (std::size_t i = 0; i < image.size(); ++i) {
+      if (image[i] != fresh->second[i] && image[i] != old->second[i]) return false;
     }
   }
   return true;
@@ -296,7 +294,7 @@ TEST_F(FaultInjection, ProcessDiesInTheMiddleOfAnyWrite) {
 }
 
 // The power fails at a random step; of the writes since the last flush any subset reaches the
-// disk, in any order, each whole or up to a sector boundary.
+// disk, in any order, each whole or only some of its sectors.
 TEST_F(FaultInjection, PowerLossAtAnyStep) {
   std::mt19937 random(20240601);
   for (const TOperation& operation : Operations()) {
@@ -377,7 +375,10 @@ TEST_F(FaultInjection, FilesLeftByACrashOrWithADamagedCount) {
       {"a counted record missing", [](TImage& f) { f.resize(RecordAt(3)); }, "Неверное количество записей", 0, 0},
       {"a count of 4 flipped to 2", [](TImage& f) { PutInt32(f, 20, 2); PutInt32(f, 24, 0); }, "Неверное количество записей", 0, 0},
       {"an uncounted record with a key handed out before", [&](TImage& f) { TImage r = uncounted(kContactRecordSize); PutInt32(r, 8, 4); append(f, r); }, "Неверное количество записей", 0, 0},
-      {"zero bytes beyond the records", [](TImage& f) { f.resize(f.size() + 3 * kContactRecordSize); }, "Неверное количество записей", 0, 0},
+      // A power loss kept some sectors of a batch's write and lost others.
+      {"zeros beyond the records", [](TImage& f) { f.resize(f.size() + 3 * kContactRecordSize); }, nullptr, 5, 3},
+      {"an uncounted record whose beginning never arrived", [&](TImage& f) { TImage r = uncounted(kContactRecordSize); std::fill(r.begin(), r.begin() + 200, 0); append(f, r); }, nullptr, 5, 3},
+      {"zeros, then the batch's second record", [&](TImage& f) { TImage r = uncounted(kContactRecordSize); PutInt32(r, 8, 6); append(f, TImage(kContactRecordSize, 0)); append(f, r); }, nullptr, 5, 3},
       {"bytes that are no record", [](TImage& f) { f.resize(f.size() + kContactRecordSize, 0x41); }, "Неверное количество записей", 0, 0},
       {"an uncounted record marked with neither mark", [&](TImage& f) { TImage r = uncounted(kContactRecordSize); PutInt32(r, 0, 1); append(f, r); }, "Неверное количество записей", 0, 0},
   };

@@ -133,20 +133,21 @@ void TFaultyFileSystem::PowerLoss(std::mt19937& random) {
     std::vector<TPending> arrived = file->pending;
     std::shuffle(arrived.begin(), arrived.end(), random);
     for (const TPending& write : arrived) {
-      const int fate = static_cast<int>(random() % 3);  // 0 lost, 1 whole, 2 up to a sector end
+      const int fate = static_cast<int>(random() % 3);  // 0 lost, 1 whole, 2 some of its sectors
       if (fate == 0) continue;
       if (write.truncate) {
         disk.resize(static_cast<std::size_t>(write.offset));
         continue;
       }
-      std::int64_t end = write.offset + static_cast<std::int64_t>(write.bytes.size());
-      const std::int64_t firstBoundary = (write.offset / SectorBytes + 1) * SectorBytes;
-      if (fate == 2 && firstBoundary < end) {
-        const std::int64_t boundaries = (end - 1 - firstBoundary) / SectorBytes + 1;
-        end = firstBoundary + static_cast<std::int64_t>(random() % boundaries) * SectorBytes;
+      for (std::int64_t from = write.offset; from < write.EndOffset();) {
+        const std::int64_t to = std::min((from / SectorBytes + 1) * SectorBytes, write.EndOffset());
+        if (fate == 1 || random() % 2 == 0) {
+          if (static_cast<std::int64_t>(disk.size()) < to) disk.resize(static_cast<std::size_t>(to));
+          std::copy(write.bytes.begin() + (from - write.offset), write.bytes.begin() + (to - write.offset),
+                    disk.begin() + from);
+        }
+        from = to;
       }
-      if (static_cast<std::int64_t>(disk.size()) < end) disk.resize(static_cast<std::size_t>(end));
-      std::copy(write.bytes.begin(), write.bytes.begin() + (end - write.offset), disk.begin() + write.offset);
     }
     file->bytes = file->durable = disk;
     file->pending.clear();

@@ -14,9 +14,10 @@
 //   FailSync  the N-th Sync reports an error (the data stay where they are).
 // Power loss: each file also keeps its durable image (as of its last Sync) and the writes made
 // since. PowerLoss makes the durable image the old one plus a random subset of those writes,
-// applied in a random order, each whole, not at all, or only up to a 512-byte sector boundary.
-// Disks write a single sector atomically, so a write is never torn inside a sector; between
-// sectors, and between writes that no flush separates, anything goes.
+// applied in a random order, each whole, not at all, or only some of its 512-byte sectors: a
+// disk writes one sector atomically, but the sectors of one long write reach it as separate
+// requests that its cache may keep or lose in any order, so a write is never torn inside a sector;
+// between sectors, and between writes that no flush separates, anything goes.
 //
 // Creating a file is one write and one Sync, and the file exists only once both have worked;
 // copying a file is creating the copy. Replacing a file by another (a rename) is one write step:
@@ -80,6 +81,7 @@ private:
     std::int64_t offset = 0;
     std::vector<std::uint8_t> bytes;  // empty with a truncate
     bool truncate = false;
+    std::int64_t EndOffset() const { return offset + static_cast<std::int64_t>(bytes.size()); }
   };
   struct TFileState {
     std::vector<std::uint8_t> bytes;

@@ -80,8 +80,8 @@ TEST(MalformedFile, RefusedWithAnOpenMessageUnchangedOrUsable) {
 }
 
 // A header that lost records it counted, on a real file: a record count of 10 with one bit
-// flipped to 2, and files extended with zeros up to 2 GiB (sparse, so nothing is written). The
-// open refuses each as it is and takes nothing off it.
+// flipped to 2, and a file extended with zeros past 2 GiB (sparse, so nothing is written), beyond
+// where records can be addressed. The open refuses each as it is and takes nothing off it.
 TEST(MalformedFile, LostCountsAndOversizedFilesAreRefusedUnchanged) {
   TTempFolder folder;
   const std::string path = folder.File("book.dat");
@@ -99,8 +99,7 @@ TEST(MalformedFile, LostCountsAndOversizedFilesAreRefusedUnchanged) {
   };
   const TCase cases[] = {
       {"count 10 flipped to 2", 2, whole},
-      {"zeros to 2 GiB", 10, std::uintmax_t{2} << 30},
-      {"one record of zeros", 10, whole + kContactRecordSize},
+      {"zeros past 2 GiB", 10, (std::uintmax_t{2} << 30) + kContactRecordSize},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
