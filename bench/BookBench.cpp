@@ -12,7 +12,8 @@
 //   import     the real bookctl adding a generated CSV file of 10,000 and of 100,000 contacts to a
 //              new book, against SQLite inserting the same rows into a new database in one
 //              transaction (synchronous=FULL) and against the bare work: the same bytes written
-//              to a new file with two flushes
+//              to a new file with two flushes; and, beside the bare work, what no import can skip:
+//              reading and splitting the file, and every name's collation key
 //
 // Usage: BookBench [--records=1000000] [--import=10000,100000] [--dir=FOLDER] [--bookctl=PATH]
 //                  [Google Benchmark flags]
@@ -418,6 +419,8 @@ struct TImportResult {
   double bookctlSeconds = 0;
   double sqliteSeconds = 0;
   double bareSeconds = 0;
+  double readSeconds = 0;  // of the import's floor
+  double keySeconds = 0;
   double flushes = 0;  // per import in this process
   double csvExportSeconds = 0;    // of the imported book, CSV UTF-8
   double vCardExportSeconds = 0;  // of the same book, vCard 4.0
@@ -505,6 +508,38 @@ double BareImportOnce(std::size_t bytes) {
   return seconds;
 }
 
+// What any import into a book kept in name order must do besides the bare work, timed apart:
+// reading the file and splitting its lines into contacts with the import's own reader, and
+// making each name's collation key once.
+struct TImportFloor {
+  double readSeconds = 0;
+  double keySeconds = 0;
+};
+
+TImportFloor ImportFloorOnce(const fs::path& csv) {
+  TImportFloor floor;
+  std::vector<std::string> names;
+  auto start = Clock::now();
+  TCsvReader reader(csv.string());
+  TCsvLine line;
+  TContactTexts contact;
+  while (reader.Next(line)) {
+    if (IsCsvHeader(line.Text)) continue;
+    CsvSplitLine(line.Text, contact);
+    names.push_back(contact.Name);
+  }
+  floor.readSeconds = Seconds(start, Clock::now());
+  std::string key;
+  start = Clock::now();
+  for (const std::string& name : names) {
+    key.clear();
+    AppendUserSortKeyUtf8(reinterpret_cast<const std::uint8_t*>(name.data()), name.size(), key);
+    benchmark::DoNotOptimize(key);
+  }
+  floor.keySeconds = Seconds(start, Clock::now());
+  return floor;
+}
+
 // Seconds to write the book's contacts as a file: CSV UTF-8, or vCard 4.0 when vCard.
 double ExportOnce(const fs::path& data, const fs::path& target, bool vCard) {
   TBook book(data.parent_path().string(), data.filename().string());
@@ -548,7 +583,8 @@ TImportResult TimeImport(int count) {
   const fs::path exported = DataFolder() / "export.csv";
   const fs::path vcf = DataFolder() / "export.vcf";
   const fs::path vCardData = DataFolder() / "vcard.dat";
-  std::vector<double> imports, bookctl, sqlite, bare, csvExports, vCardExports, vCardImports;
+  std::vector<double> imports, bookctl, sqlite, bare, reads, keys, csvExports, vCardExports,
+      vCardImports;
   double flushes = 0;
   for (int round = 0; round < kRounds; ++round) {
     imports.push_back(BookImportOnce(data, csv, count, flushes));
@@ -559,12 +595,17 @@ TImportResult TimeImport(int count) {
     bookctl.push_back(ImportOnce(data, csv, count));
     sqlite.push_back(SqliteImportOnce(csv));
     bare.push_back(BareImportOnce(bookBytes));
+    const TImportFloor floor = ImportFloorOnce(csv);
+    reads.push_back(floor.readSeconds);
+    keys.push_back(floor.keySeconds);
   }
   TImportResult result{count,
                        Median(imports),
                        Median(bookctl),
                        Median(sqlite),
                        Median(bare),
+                       Median(reads),
+                       Median(keys),
                        flushes / kRounds,
                        Median(csvExports),
                        Median(vCardExports),
@@ -646,6 +687,19 @@ void PrintImports(const std::vector<TImportResult>& imports) {
                 FormatMicroseconds(i.bareSeconds * 1e6).c_str(), i.seconds / i.bareSeconds,
                 FormatMicroseconds(i.sqliteSeconds * 1e6).c_str(), i.seconds / i.sqliteSeconds,
                 FormatMicroseconds(i.bookctlSeconds * 1e6).c_str());
+  }
+  std::printf(
+      "\nWhat no import can skip, beside the bare work: the file read and split, each name's "
+      "collation key (medians of 3 rounds):\n\n");
+  std::printf(
+      "| contacts | read and split | collation keys | bare work | (read + keys + bare) / bare "
+      "|\n|---:|---:|---:|---:|---:|\n");
+  for (const TImportResult& i : imports) {
+    std::printf("| %d | %s | %s | %s | %.2f |\n", i.count,
+                FormatMicroseconds(i.readSeconds * 1e6).c_str(),
+                FormatMicroseconds(i.keySeconds * 1e6).c_str(),
+                FormatMicroseconds(i.bareSeconds * 1e6).c_str(),
+                (i.readSeconds + i.keySeconds + i.bareSeconds) / i.bareSeconds);
   }
   std::printf(
       "\nExport of that book and import into a new book, CSV beside vCard 4.0 (medians of 3 "
