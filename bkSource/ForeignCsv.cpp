@@ -6,7 +6,9 @@
 
 #include "LocalDb/UDateTime.h"
 #include "bkSource/BookFields.h"
+#include "bkSource/CsvFormat.h"
 #include "bkSource/ImportedPhones.h"
+#include "bkSource/TextConst.h"
 #include "bkSource/VCardFormat.h"
 #include "bkSource/YearlessBirthday.h"
 
@@ -27,18 +29,36 @@ enum class TRole {
   Notes
 };
 
+// Column names as other programs write them, and as people title a table of their own; and the
+// six columns of this program's own file in its three languages, for a file a spreadsheet saved
+// again with commas.
 const std::map<std::string, TRole>& RolesOfHeaders() {
-  static const std::map<std::string, TRole> roles = {
-      {"name", TRole::FullName},          {"display name", TRole::FullName},
-      {"given name", TRole::Given},       {"first name", TRole::Given},
-      {"additional name", TRole::Middle}, {"middle name", TRole::Middle},
-      {"family name", TRole::Family},     {"last name", TRole::Family},
-      {"home phone", TRole::Home},        {"business phone", TRole::Work},
-      {"work phone", TRole::Work},        {"mobile phone", TRole::Mobile},
-      {"mobile number", TRole::Mobile},   {"birthday", TRole::Birthday},
-      {"birth year", TRole::BirthYear},   {"birth month", TRole::BirthMonth},
-      {"birth day", TRole::BirthDay},     {"notes", TRole::Notes},
-  };
+  static const std::map<std::string, TRole> roles = [] {
+    std::map<std::string, TRole> known = {
+        {"name", TRole::FullName},          {"display name", TRole::FullName},
+        {"given name", TRole::Given},       {"first name", TRole::Given},
+        {"additional name", TRole::Middle}, {"middle name", TRole::Middle},
+        {"family name", TRole::Family},     {"last name", TRole::Family},
+        {"home phone", TRole::Home},        {"home", TRole::Home},
+        {"business phone", TRole::Work},    {"work phone", TRole::Work},
+        {"work", TRole::Work},              {"mobile phone", TRole::Mobile},
+        {"mobile number", TRole::Mobile},   {"mobile", TRole::Mobile},
+        {"birthday", TRole::Birthday},      {"birth year", TRole::BirthYear},
+        {"birth month", TRole::BirthMonth}, {"birth day", TRole::BirthDay},
+        {"notes", TRole::Notes},            {"note", TRole::Notes},
+    };
+    for (const TTextRecord* texts : {&TextRus(), &TextUkr(), &TextEng()}) {
+      const TContactTexts own = CsvSplitLine(texts->CsvHeader);
+      for (const auto& [name, role] : {std::pair{own.Name, TRole::FullName},
+                                       {own.House, TRole::Home},
+                                       {own.Work, TRole::Work},
+                                       {own.Mobile, TRole::Mobile},
+                                       {own.Birth, TRole::Birthday},
+                                       {own.Note, TRole::Notes}})
+        known.emplace(AsciiLower(name), role);
+    }
+    return known;
+  }();
   return roles;
 }
 
@@ -81,11 +101,13 @@ std::string YearlessDateText(int month, int day) {
   return TryEncodeYearlessBirthday(month, day, date) ? BirthdayText(date) : std::string();
 }
 
-// "yyyy-mm-dd", "m/d/yyyy", or "--mm-dd" for a birthday without a year; empty for anything else.
+// "yyyy-mm-dd", "m/d/yyyy", "--mm-dd" for a birthday without a year, or this program's own
+// "dd.mm.yyyy" and "dd.mm.----"; empty for anything else.
 std::string CellBirthdayText(const std::string& cell) {
   const std::string text = FirstValue(cell);
-  TDateTime yearless = 0;
-  if (VCardReadYearlessBirthday(text, yearless)) return BirthdayText(yearless);
+  TDateTime date = 0;
+  if (VCardReadYearlessBirthday(text, date)) return BirthdayText(date);
+  if (text.find('.') != std::string::npos) return TryReadBirthday(text, date) ? BirthdayText(date) : std::string();
   if (text.size() == 10 && text[4] == '-' && text[7] == '-') {
     const auto year = Number(text.substr(0, 4));
     const auto month = Number(text.substr(5, 2));

@@ -85,6 +85,11 @@ TEST_F(VCardReadTest, FilesOfPhonesWebmailAndMailClientsBecomeContacts) {
       // Every value quoted; "0/0/00" is no birthday.
       {"foreign/suite.csv", {olena, "John Smith|555-01-03||||"}},
       {"foreign/mail-client.csv", {olena}},
+      // This program's own file saved again by a spreadsheet, with commas; and a table a user
+      // titled in plain words.
+      {"foreign/spreadsheet-own.csv",
+       {olena, "John Smith|555-01-03|||14.07.----|Met at the conference, hall B"}},
+      {"foreign/spreadsheet-titled.csv", {olena}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.File);
