@@ -94,6 +94,28 @@ void CsvDecodeValue(std::string_view token, bool isNote, std::string& value) {
   }
 }
 
+bool CsvEndsInsideQuotes(std::string_view text, bool open) {
+  // Every line of an import passes here, and nearly none holds a quote.
+  if (!open && text.find(kQuote) == std::string_view::npos) return false;
+  // As CsvNextToken reads: only a value that begins with a quote is quoted.
+  bool quotedValue = open;
+  bool atValueStart = !open;
+  for (const char c : text) {
+    if (atValueStart) {
+      atValueStart = false;
+      quotedValue = c == kQuote;
+      open = quotedValue;
+      if (quotedValue) continue;
+    }
+    if (c == kSeparator && !open) {
+      atValueStart = true;
+    } else if (c == kQuote && quotedValue) {
+      open = !open;
+    }
+  }
+  return open;
+}
+
 void CsvSplitLine(std::string_view line, TContactTexts& contact) {
   std::size_t position = 0;
   std::string* const values[] = {&contact.Name,   &contact.House, &contact.Work,

@@ -5,7 +5,8 @@
 // work, mobile, birthday, note. A value holding ";" or a double quote is quoted with inner quotes
 // doubled; in the note, line breaks of any form are written as " ~ ". Files are written in code
 // page 1251 or in UTF-8 with a byte order mark, with CR LF line ends (CsvWriter.h); reading also
-// accepts UTF-8 files and bare LF or CR line ends (CsvReader.h).
+// accepts UTF-8 files and bare LF or CR line ends (CsvReader.h), and a quoted value that goes on
+// over several lines, as a spreadsheet saves a value with line breaks.
 
 #include <string>
 #include <string_view>
@@ -19,6 +20,10 @@ std::string CsvEncodeValue(const std::string& value, bool isNote);
 std::string_view CsvNextToken(std::string_view line, std::size_t& position);
 // The token's value, written into value (whose room an import uses again for every line).
 void CsvDecodeValue(std::string_view token, bool isNote, std::string& value);
+// Whether a quoted value is still open at the end of text, so that the contact goes on in the
+// next line (a spreadsheet writes a value with a line break so); open: text goes on a value left
+// open before it. A quote inside a value that does not begin with one is an ordinary character.
+bool CsvEndsInsideQuotes(std::string_view text, bool open);
 // The six values of a line; missing ones are empty, values after the sixth are ignored.
 void CsvSplitLine(std::string_view line, TContactTexts& contact);
 TContactTexts CsvSplitLine(std::string_view line);

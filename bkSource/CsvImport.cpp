@@ -23,8 +23,8 @@ bool TryAdd(TContactBatch& batch, const TImportItem& item) {
   }
 }
 
-// This program's CSV: a contact per line, header lines of any language and blank lines passed
-// over.
+// This program's CSV: a contact per line, or per quoted value's line breaks more (a note edited in
+// a spreadsheet), header lines of any language and blank lines passed over.
 class TCsvLineSource : public TContactSource {
 public:
   explicit TCsvLineSource(TCsvReader& reader) : reader_(reader) {}
@@ -35,6 +35,7 @@ public:
     while (reader_.Next(item.Line)) {
       const TCsvLine& line = item.Line;
       if (line.Readable && (IsCsvHeader(line.Text) || IsBlank(line.Text))) continue;
+      JoinQuotedLines(reader_, item.Line, "\r\n", CsvEndsInsideQuotes);
       if (line.Readable) CsvSplitLine(line.Text, item.Contact);
       return true;
     }

@@ -202,6 +202,25 @@ void TCsvReader::Decode(const TRawLine& raw, int number, TCsvLine& line) const {
   line.Readable = !damaged;
 }
 
+void JoinQuotedLines(TCsvReader& reader, TCsvLine& record, std::string_view lineBreak,
+                     bool (*stillOpen)(std::string_view text, bool open)) {
+  TCsvLine line;
+  bool open = stillOpen(record.Text, false);
+  while (open && record.Text.size() <= TCsvReader::MaxLineBytes && reader.Next(line)) {
+    record.Text.append(lineBreak);
+    record.Text += line.Text;
+    record.Readable = record.Readable && line.Readable;
+    open = stillOpen(line.Text, open);
+  }
+  if (record.Text.size() > TCsvReader::MaxLineBytes) {
+    record.Readable = false;
+    std::size_t shown = kShownBytes;  // cut between two characters
+    while (shown > 0 && (static_cast<unsigned char>(record.Text[shown]) & 0xC0) == 0x80) --shown;
+    record.Text.resize(shown);
+    record.Text += "...";
+  }
+}
+
 std::optional<int> CountCsvLines(const std::string& path) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;

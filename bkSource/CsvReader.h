@@ -21,6 +21,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Platform/InputFile.h"
@@ -79,6 +80,14 @@ private:
   std::deque<TCsvLine> givenBack_;
   int number_ = 0;
 };
+
+// Joins to record the lines that continue it while one of its quoted values is open (a value with
+// a line break, as spreadsheets write it), each after lineBreak. stillOpen tells, from a line's
+// text and whether a value was open before it, whether one is open after it. A quote never closed
+// would take the rest of the file: a record that grows past MaxLineBytes is not Readable and shows
+// only its beginning.
+void JoinQuotedLines(TCsvReader& reader, TCsvLine& record, std::string_view lineBreak,
+                     bool (*stillOpen)(std::string_view text, bool open));
 
 // The number of lines TCsvReader reads from the file, counted in one quick pass over its bytes,
 // for showing progress. Nothing for a file that is not a regular one (its end may never come) or

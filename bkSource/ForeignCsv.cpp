@@ -233,23 +233,8 @@ public:
     while (reader_->Next(line)) {
       if (TrimmedBlanks(line.Text).empty()) continue;
       item.Line = line;
-      // A quoted value may hold line breaks: the record goes on while a quote is open.
-      // A quote never closed would take the rest of the file: past the longest line a reader
-      // takes, the record is refused.
-      bool open = OddQuotes(line.Text);
-      while (open && item.Line.Text.size() <= TCsvReader::MaxLineBytes && reader_->Next(line)) {
-        item.Line.Text += "\n" + line.Text;
-        item.Line.Readable = item.Line.Readable && line.Readable;
-        open = open != OddQuotes(line.Text);
-      }
-      if (item.Line.Text.size() > TCsvReader::MaxLineBytes) {
-        item.Line.Readable = false;
-        std::size_t shown = 256;  // cut between two characters
-        while (shown > 0 && (static_cast<unsigned char>(item.Line.Text[shown]) & 0xC0) == 0x80)
-          --shown;
-        item.Line.Text.resize(shown);
-        item.Line.Text += "...";
-      }
+      JoinQuotedLines(*reader_, item.Line, "\n",
+                      [](std::string_view text, bool open) { return open != OddQuotes(text); });
       if (item.Line.Readable) {
         const std::vector<std::string> values = SplitCommaRecord(item.Line.Text);
         item.Contact = ForeignCsvContact(*columns_, values);
@@ -261,7 +246,7 @@ public:
   }
 
 private:
-  static bool OddQuotes(const std::string& text) {
+  static bool OddQuotes(std::string_view text) {
     std::size_t quotes = 0;
     for (const char c : text) quotes += c == '"' ? 1 : 0;
     return quotes % 2 == 1;

@@ -57,6 +57,26 @@ TEST(CsvFormat, SplittingShortLongAndOddLines) {
   EXPECT_EQ(position, 6u);
 }
 
+TEST(CsvFormat, AQuotedValueOpenAtTheLineEndGoesOnInTheNextLine) {
+  const std::vector<std::tuple<std::string, bool, bool>> cases = {
+      {"Ann;1;;;;note", false, false},
+      {"Ann;1;;;;\"first line", false, true},
+      {"Ann;\"a;b\";;;;\"x \"\"quoted\"\" y", false, true},
+      {"Ann;\"a;b\";;;;\"closed\"", false, false},
+      {"O\"Brien;1;;;;", false, false},  // a quote inside a bare value opens nothing
+      {"\"\"", false, false},
+      {"\"", false, true},
+      {"second line\"", true, false},
+      {"second \"\"line\"\"", true, true},
+      {"end\";\"next open", true, true},
+      {"", true, true},
+  };
+  for (const auto& [text, openBefore, openAfter] : cases) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(CsvEndsInsideQuotes(text, openBefore), openAfter);
+  }
+}
+
 TEST(CsvFormat, HeadersOfEveryLanguage) {
   EXPECT_TRUE(IsCsvHeader("Name;Domestic;Working;Mobile;Birthday;Note"));
   EXPECT_TRUE(IsCsvHeader("  name;DOMESTIC;working;mobile;birthday;note \t"));

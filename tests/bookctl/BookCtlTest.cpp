@@ -303,6 +303,20 @@ TEST_F(BookCtlTest, NotesWithAnyLineBreakStayOneContactInListExportAndImport) {
   EXPECT_EQ(Run({"list"}).Out, listed);
 }
 
+TEST_F(BookCtlTest, AValueASpreadsheetWroteOverSeveralLinesStaysOneContact) {
+  // A note given a line break in a spreadsheet is saved quoted, the break kept as it is.
+  Write("edited.csv",
+        "Name;Domestic;Working;Mobile;Birthday;Note\r\n"
+        "Anna;1;;;01.02.1990;\"first\nsecond \"\"quoted\"\"\r\nthird\"\r\n"
+        "O\"Brien;2;;;;\r\n"
+        "Boris;3;;;;\r\n");
+  const TRun run = Run({"import", (folder / "edited.csv").string()});
+  EXPECT_EQ(run.Out, "New contacts are added: 3\n");
+  EXPECT_EQ(Run({"list"}).Out,
+            "Anna;1;;;01.02.1990;\"first ~ second \"\"quoted\"\" ~ third\"\n"
+            "Boris;3;;;;\n\"O\"\"Brien\";2;;;;\n");
+}
+
 TEST_F(BookCtlTest, ImportReadsBothEncodingsAndReportsRefusedLines) {
   const std::string lines =
       "Абонент;Домашній;Робочий;Мобільний;Дата;Примітка\r\n"
