@@ -15,6 +15,10 @@ std::unique_ptr<TContactSource> OpenContactFile(const std::string& path) {
     looked.push_back(first);
     if (first.Text.find_first_not_of(" \t") != std::string::npos) break;
   }
+  // A NUL in the first line says the file is no text at all (a picture, a program, a
+  // spreadsheet's own file): its lines would come in as contacts of garbage.
+  if (!looked.empty() && first.HoldsNul)
+    throw ENotContactsFile(CurrentOf(VCardTexts).NotContactsFile);
   if (!looked.empty() && first.Readable && !IsCsvHeader(first.Text) &&
       first.Text.find(';') == std::string::npos && first.Text.find(',') != std::string::npos) {
     std::shared_ptr<const TForeignColumns> columns = ForeignCsvColumns(first.Text);

@@ -3,7 +3,8 @@
 // a vCard file (VCardReader.h), another program's contact CSV (ForeignCsv.h) or this program's
 // CSV (CsvImport.h). A file whose first line that is not blank is comma-separated but neither
 // this program's header nor a known one is of another kind (a bank statement, say): it is
-// refused whole, so that nothing of it is imported as contacts.
+// refused whole, so that nothing of it is imported as contacts; so is a file whose first line
+// that is not blank holds a NUL byte, which no text file does.
 
 #include <memory>
 #include <string>

@@ -67,12 +67,11 @@ std::string RepairedUtf8(std::string_view bytes, bool& damaged) {
   return text;
 }
 
-// A NUL would end the value at that place further on, so it is shown as U+FFFD and the line is
-// damaged.
-std::string WithoutNul(std::string text, bool& damaged) {
+// A NUL would end the value at that place further on, so it is shown as U+FFFD.
+std::string WithoutNul(std::string text, bool& replaced) {
   for (std::size_t at = text.find('\0'); at != std::string::npos; at = text.find('\0', at)) {
     text.replace(at, 1, kReplacement);
-    damaged = true;
+    replaced = true;
   }
   return text;
 }
@@ -196,10 +195,11 @@ void TCsvReader::Decode(const TRawLine& raw, int number, TCsvLine& line) const {
   } else {
     line.Text = RepairedUtf8(bytes, damaged);
   }
-  line.Text = WithoutNul(std::move(line.Text), damaged);
+  line.HoldsNul = false;
+  line.Text = WithoutNul(std::move(line.Text), line.HoldsNul);
   if (raw.TooLong) line.Text += "...";
   line.Number = number;
-  line.Readable = !damaged;
+  line.Readable = !damaged && !line.HoldsNul;
 }
 
 void JoinQuotedLines(TCsvReader& reader, TCsvLine& record, std::string_view lineBreak,

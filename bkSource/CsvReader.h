@@ -30,6 +30,7 @@ struct TCsvLine {
   int Number = 0;  // the first line of the file is 1
   std::string Text;  // UTF-8, without the line end
   bool Readable = true;
+  bool HoldsNul = false;  // a byte no text holds: it is no line of a text file
 };
 
 class TCsvReader {

@@ -150,6 +150,26 @@ TEST_F(VCardReadTest, AFileOfAnotherKindIsRefusedWholeInTheCurrentLanguage) {
   EXPECT_EQ(Contacts(), std::vector<std::string>{"Kept|||||"});
 }
 
+TEST_F(VCardReadTest, AFileThatIsNoTextIsRefusedWhole) {
+  using namespace std::string_literals;
+  book->InsertContact({"Kept", "", "", "", "", ""});
+  const std::vector<std::pair<const char*, std::string>> files = {
+      {"a program",
+       "\x7F"
+       "ELF\x02\x01\x01\0\0\0\nName;1\r\n"s},
+      {"a spreadsheet's own file", "PK\x03\x04\x14\0\x06\0;;\r\nx;2\r\n"s},
+      {"UTF-16", "\xFF\xFEN\0a\0m\0e\0;\0\x31\0\r\0\n\0"s},
+      {"a blank line first", "\r\n\0\0\0\x01;\r\nx;3\r\n"s},
+  };
+  for (const auto& [kind, bytes] : files) {
+    SCOPED_TRACE(kind);
+    std::ofstream(folder / "file.csv", std::ios::binary) << bytes;
+    EXPECT_THROW(Import((folder / "file.csv").string()), ENotContactsFile);
+  }
+  EXPECT_THROW(Import("/dev/zero"), ENotContactsFile);  // without end, and all NUL
+  EXPECT_EQ(Contacts(), std::vector<std::string>{"Kept|||||"});
+}
+
 TEST_F(VCardReadTest, ACardTheFileEndsInsideIsRefusedAndTheRestKept) {
   const std::filesystem::path path = folder / "two.vcf";
   std::ofstream(path, std::ios::binary) << "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Whole\r\nEND:VCARD\r\n"
