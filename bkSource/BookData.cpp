@@ -26,6 +26,19 @@ TDateTime LocalDate(std::time_t moment) {
   return EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
 }
 
+// The name shows as one line everywhere (the grid, bookctl's list, a CSV line, where a break
+// would end the contact), so a line break a card or another program's file brought into it
+// becomes a space: CR LF, LF and CR alike.
+std::string OnOneLine(const std::string& text) {
+  std::string line;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool crLf = text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
+    line += text[i] == '\r' || text[i] == '\n' ? ' ' : text[i];
+    if (crLf) ++i;
+  }
+  return line;
+}
+
 bool StartsWith(const std::string& text, const std::string& prefix) {
   return text.compare(0, prefix.size(), prefix) == 0;
 }
@@ -207,7 +220,11 @@ void TBook::ChangeCurrent(const TContactTexts& contact, bool insert, TContactExt
     table_.Edit();
   }
   try {
-    table_.Name.SetAsString(contact.Name);
+    if (contact.Name.find_first_of("\r\n") == std::string::npos) {
+      table_.Name.SetAsString(contact.Name);  // nearly every name: no copy
+    } else {
+      table_.Name.SetAsString(OnOneLine(contact.Name));
+    }
     table_.House.SetAsString(contact.House);
     table_.Work.SetAsString(contact.Work);
     table_.Mobile.SetAsString(contact.Mobile);

@@ -50,6 +50,14 @@ TEST_F(BookTest, FieldsCutTextsAndReadBirthdaysInTheLanguage) {
   table.Cancel();
 }
 
+TEST_F(BookTest, ANamesLineBreaksBecomeSpacesAndANotesStay) {
+  book->InsertContact({"Anna\r\nMaria\nKoval\rJr", "", "", "", "", "one\r\ntwo"});
+  EXPECT_EQ(book->CurrentContact().Name, "Anna Maria Koval Jr");
+  EXPECT_EQ(book->CurrentContact().Note, "one\r\ntwo");
+  book->EditContact({"Anna\r\n\r\nKoval\n", "", "", "", "", ""});
+  EXPECT_EQ(book->CurrentContact().Name, "Anna  Koval ");
+}
+
 TEST_F(BookTest, ARefusedBirthdayChangesNothing) {
   AddBirthdays({{"Anna", "05.03.1980"}});
   EXPECT_FALSE(TBook::CheckContact({"x", "", "", "", "31.02.2000", ""}));
