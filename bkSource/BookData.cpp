@@ -1,5 +1,7 @@
 #include "bkSource/BookData.h"
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -11,6 +13,7 @@
 #include "LocalDb/UErrors.h"
 #include "bkSource/BirthSearch.h"
 #include "bkSource/ExtrasTexts.h"
+#include "bkSource/SyncState.h"
 #include "bkSource/TextIntface.h"
 #include "bkSource/UnicodeConversion.h"
 #include "bkSource/YearlessBirthday.h"
@@ -63,6 +66,15 @@ TBook::TBook(std::string folder, std::string dataFileName, TFileSystem& fileSyst
 }
 
 bool TBook::DataFileExists() const { return fileSystem_.FileExists(DataFilePath()); }
+
+bool TBook::OwnsFile(const std::string& path) const {
+  const std::string data = DataFilePath();
+  return std::ranges::any_of(std::array{data, ExtrasPathOf(data), SyncStatePathOf(data)},
+                             [&](const std::string& own) {
+                               std::error_code missing;  // a file that is not there is no one's
+                               return fs::equivalent(path, own, missing);
+                             });
+}
 
 void TBook::Open(bool createIfMissing) {
   table_.SetTextEncoding(TextEncodingOfFile(fileSystem_, DataFilePath()));

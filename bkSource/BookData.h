@@ -67,6 +67,9 @@ public:
   TFileSystem& FileSystem() const { return fileSystem_; }
   const std::string& Folder() const { return folder_; }
   std::string DataFilePath() const { return folder_ + dataFileName_; }
+  // Whether path names the data file or a file kept beside it (its extras, its sync state),
+  // under this name or through a link: a file written there would take the book's place.
+  bool OwnsFile(const std::string& path) const;
 
   bool DataFileExists() const;
   // Opens the data file exclusively, loads it and its contacts' extras (ContactExtras.h) and

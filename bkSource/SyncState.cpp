@@ -84,8 +84,12 @@ std::string DataFileStem(const std::string& dataFilePath) {
 
 }  // namespace
 
+std::string SyncStatePathOf(const std::string& dataFilePath) {
+  return DataFileStem(dataFilePath) + TSyncStateFile::Suffix;
+}
+
 TSyncStateFile::TSyncStateFile(TFileSystem& fileSystem, const std::string& dataFilePath)
-    : fileSystem_(fileSystem), path_(DataFileStem(dataFilePath) + Suffix) {}
+    : fileSystem_(fileSystem), path_(SyncStatePathOf(dataFilePath)) {}
 
 TSyncState TSyncStateFile::Load() const {
   TSyncState state;

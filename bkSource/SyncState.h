@@ -41,6 +41,9 @@ struct TSyncState {
   bool operator==(const TSyncState&) const = default;
 };
 
+// The sync state file beside a data file ("book.dat" -> "book.sync").
+std::string SyncStatePathOf(const std::string& dataFilePath);
+
 class TSyncStateFile {
 public:
   static constexpr const char* Suffix = ".sync";

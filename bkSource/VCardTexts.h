@@ -1,6 +1,7 @@
 #pragma once
 // The texts of the vCard exchange and of other programs' contact files: the file dialogs'
-// filters and the message that refuses a file of another kind.
+// filters, the message that refuses a file of another kind and the one that refuses an export
+// onto the book's own files.
 
 #include <string>
 
@@ -16,6 +17,8 @@ struct TVCardTexts {
   std::string VCardFilter;
   // A file that is neither a vCard nor a contact CSV this program knows; nothing was imported.
   std::string NotContactsFile;
+  // An export named onto the book's own data file, extras or sync state; nothing was written.
+  std::string ExportOntoBook;
 };
 
 extern const TLanguageTexts<TVCardTexts> VCardTexts;

@@ -21,6 +21,7 @@
 #include "bkSource/ProgressPace.h"
 #include "bkSource/TextIntface.h"
 #include "bkSource/UnicodeTexts.h"
+#include "bkSource/VCardTexts.h"
 #include "bkSource/VCardWriter.h"
 #include "bookctl/SyncCommand.h"
 
@@ -328,6 +329,7 @@ private:
                                                       {"csv-utf8", TCsvEncoding::Utf8}};
     if (!vCards.contains(format) && !csvs.contains(format)) throw TUsageError(kExportUsage);
     book_.Open(false);
+    if (book_.OwnsFile(path)) throw EGeneral(CurrentOf(VCardTexts).ExportOntoBook + ": " + path);
     if (vCards.contains(format)) {
       WriteVCardFile(book_, path, vCards.at(format));
       return;

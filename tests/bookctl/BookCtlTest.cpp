@@ -14,6 +14,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "LocalDb/UCodePage1251.h"
@@ -359,6 +360,31 @@ TEST_F(BookCtlTest, ImportRefusesDamagedUtf8NulAndOverlongLinesAndReadsTheRest) 
                      "bookctl: line 3: Can't import data string: Nul\xEF\xBF\xBDl;3\n"
                      "bookctl: line 4: Can't import data string: " + std::string(256, 'x') + "...\n");
   EXPECT_EQ(Run({"list"}).Out, "Зоя;1;;;;\nПётр;4;;;;\n");
+}
+
+TEST_F(BookCtlTest, AnExportOntoTheBooksOwnFilesIsRefused) {
+  Write("cards.vcf",
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Anna\r\nEMAIL:anna@example.org\r\nEND:VCARD\r\n");
+  ASSERT_EQ(Run({"import", (folder / "cards.vcf").string()}).Status, 0);
+  Write("book.sync", "");
+  std::filesystem::create_symlink(folder / "book.dat", folder / "link.csv");
+  const std::vector<std::string> own = {"book.dat", "book.extras", "book.sync", "link.csv"};
+  std::map<std::string, std::string> before;
+  for (const std::string& name : own) before[name] = FileText(folder / name);
+  for (const std::string& name : own) {
+    SCOPED_TRACE(name);
+    const std::string path = (folder / name).string();
+    for (const char* format : {"csv", "vcard4"}) {
+      const TRun run = Run({"export", "--format", format, path});
+      EXPECT_EQ(run.Status, 1);
+      EXPECT_EQ(run.Err,
+                "bookctl: This is a file of the contact book itself, and an export would "
+                "replace it. Nothing was written; choose another file name.: " +
+                    path + "\n");
+    }
+  }
+  for (const std::string& name : own) EXPECT_EQ(FileText(folder / name), before[name]) << name;
+  EXPECT_EQ(Run({"show", "Anna"}).Out, "Anna;;;;;\nEMAIL:anna@example.org\n");
 }
 
 TEST_F(BookCtlTest, AFailedExportLeavesTheOlderFileAsItWas) {
