@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "LocalDb/UBaseFld.h"
+#include "LocalDb/UCodePage1251.h"
 #include "Shared/IndexedFormat.h"
 #include "Sync/DavClient.h"
 #include "Sync/DavCollection.h"
@@ -24,6 +26,16 @@ std::string S(const QByteArray& bytes) { return bytes.toStdString(); }
 // Writes of the server between two saves of the state: a cut-off sync then repeats at most
 // these, each recognised by the state.
 constexpr int kWritesPerSave = 50;
+
+// The card's text where the book's is all of it that the field holds (a long name or note cut
+// to the field's length), else the book's: a card written back for an edit of another field then
+// keeps the whole text on the server, and on every device that reads it there.
+std::string WholeWhereCut(const std::string& book, const std::string& card,
+                          const TStringField& field) {
+  const bool cut = card.size() > book.size() &&
+                   Utf8Prefix(card, static_cast<std::size_t>(field.MaxLength())) == book;
+  return cut ? card : book;
+}
 
 }  // namespace
 
@@ -308,11 +320,20 @@ void TSyncRun::LinkExisting(TSyncEntry entry, const TServerCard& card) {
   UploadChange(entry, &cards_.at(card.Path));
 }
 
+TContactTexts TSyncRun::Uncut(const TContactTexts& contact, const TContactTexts& card) const {
+  const TTableBook& table = book_.Table();
+  TContactTexts texts = contact;
+  texts.Name = WholeWhereCut(contact.Name, card.Name, table.Name);
+  texts.Note = WholeWhereCut(contact.Note, card.Note, table.Note);
+  return texts;
+}
+
 void TSyncRun::UploadChange(TSyncEntry entry, const TReadCard* original) {
   const TContactTexts texts = Contact(entry.Key);
   const QByteArray card = QByteArray::fromStdString(
       original != nullptr
-          ? CardForServer(texts, entry.Uid, original->Extras, original->Version)
+          ? CardForServer(Uncut(texts, original->Texts), entry.Uid, original->Extras,
+                          original->Version)
           : CardForServer(texts, entry.Uid, ExtrasOf(entry.Key), TVCardVersion::V4));
   const TWriteOutcome outcome =
       collection_->Put(Q(entry.Path), card, QByteArray::fromStdString(entry.ETag));

@@ -68,6 +68,8 @@ private:
   // holds that one already; then one made from its key.
   std::string UidForUpload(std::int32_t key) const;
   void UploadChange(TSyncEntry entry, const TReadCard* original);
+  // The contact's texts, with the card's whole name and note where the book holds them cut.
+  TContactTexts Uncut(const TContactTexts& contact, const TContactTexts& card) const;
   void DeleteOnServer(const TSyncEntry& entry);
   void ResolveConflict(TSyncEntry entry, const TServerCard& card);
   void LinkExisting(TSyncEntry entry, const TServerCard& card);

@@ -8,6 +8,7 @@
 
 #include <QProcess>
 
+#include "Sync/SyncCard.h"
 #include "tests/LoopbackHttp.h"
 #include "tests/Sync/SyncFixture.h"
 
@@ -101,6 +102,34 @@ TEST_F(BookCtlSyncTest, ChangesAndDeletionsTravelBothWaysKeepingWhatTheBookCanno
   const std::string cards((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   EXPECT_NE(cards.find("EMAIL:eve@example.org\r\n"), std::string::npos) << cards;
   EXPECT_NE(cards.find("UID:eve-1\r\n"), std::string::npos) << cards;
+}
+
+TEST_F(BookCtlSyncTest, ANameAndANoteLongerThanTheBookHoldsStayWholeOnTheServerAfterAnEdit) {
+  const std::string name = "Maria Anna Kowalska-Wisniewska von Lindenberg";  // 45 characters
+  const std::string note(300, 'n');
+  other->Put(std::string(Collection) + "maria.vcf",
+             CardText("maria-1", name, "555", "NOTE:" + note + "\r\n"));
+  Sync("a");
+  const std::string cutName = name.substr(0, 36);
+  const std::string cutNote = note.substr(0, 252);
+  ASSERT_EQ(List("a"), (std::multiset<std::string>{cutName + ";;;5-55;;" + cutNote}));
+  ASSERT_EQ(Ctl("a", {"edit", cutName, cutName, "", "", "556", "", cutNote}).Exit, 0);
+  Sync("a");
+  const std::string card = other->Get(std::string(Collection) + "maria.vcf").Body.toStdString();
+  EXPECT_NE(card.find("FN:" + name + "\r\n"), std::string::npos) << card;
+  EXPECT_NE(card.find("TEL;TYPE=cell:5-56"), std::string::npos) << card;
+  EXPECT_EQ(ReadServerCard(card)->Texts.Note, note);
+  // What the book holds is as it was: nothing to carry either way.
+  EXPECT_EQ(Sync("a"),
+            "Book: 0 added, 0 changed, 0 deleted; server: 0 added, 0 changed, 0 deleted; "
+            "conflicts: 0\n");
+
+  // A name shortened in the book on purpose goes to the server as it is.
+  ASSERT_EQ(Ctl("a", {"edit", cutName, "Maria", "", "", "556", "", cutNote}).Exit, 0);
+  Sync("a");
+  EXPECT_EQ(ReadServerCard(other->Get(std::string(Collection) + "maria.vcf").Body.toStdString())
+                ->Texts.Name,
+            "Maria");
 }
 
 TEST_F(BookCtlSyncTest, AContactChangedOnBothSidesKeepsBothVersions) {
