@@ -36,11 +36,26 @@ std::string Latin1ToUtf8(const std::string& bytes) {
   return text;
 }
 
-std::string InCharset(const std::string& bytes, const std::string& charset) {
+bool IsLatin1(const std::string& charset) {
   const std::string name = AsciiUpper(charset);
-  if (name == "ISO-8859-1" || name == "LATIN1") return Latin1ToUtf8(bytes);
+  return name == "ISO-8859-1" || name == "LATIN1";
+}
+
+// The bytes of a quoted-printable value, as its charset reads them.
+std::string InCharset(const std::string& bytes, const std::string& charset) {
+  if (IsLatin1(charset)) return Latin1ToUtf8(bytes);
+  const std::string name = AsciiUpper(charset);
   if (name == "WINDOWS-1251" || name == "CP1251") return Cp1251ToUtf8(bytes);
   return IsValidUtf8(bytes) ? bytes : Cp1251ToUtf8(bytes);
+}
+
+// Any other value is text already: the file's reader decoded its bytes, as code page 1251 where
+// they are no UTF-8, so decoding it again as its charset would turn each letter into two. Only
+// ISO-8859-1 wants the bytes back, and code page 1251 gives them exactly.
+std::string TextInCharset(const std::string& text, const std::string& charset) {
+  std::string bytes;
+  if (IsLatin1(charset) && TryUtf8ToCp1251(text, bytes)) return Latin1ToUtf8(bytes);
+  return text;
 }
 
 // A parameter value as written: quoted when it holds what would end it.
@@ -118,10 +133,11 @@ TVCardProperty VCardParseContentLine(const std::string& line) {
       key = "ENCODING";
     property.Parameters.emplace(key, value);
   }
-  if (VCardIsQuotedPrintable(head)) property.Value = DecodeQuotedPrintable(property.Value);
-  const auto charset = property.Parameters.find("CHARSET");
-  property.Value =
-      InCharset(property.Value, charset == property.Parameters.end() ? "" : charset->second);
+  const auto found = property.Parameters.find("CHARSET");
+  const std::string charset = found == property.Parameters.end() ? "" : found->second;
+  property.Value = VCardIsQuotedPrintable(head)
+                       ? InCharset(DecodeQuotedPrintable(property.Value), charset)
+                       : TextInCharset(property.Value, charset);
   return property;
 }
 

@@ -2,11 +2,12 @@
 // One content line of a vCard: "group.NAME;PARAM=value;...:value", read from any version and
 // written back in the form versions 3.0 and 4.0 share.
 //
-// Reading decodes the value as its ENCODING (QUOTED-PRINTABLE) and CHARSET parameters say
-// (UTF-8, code page 1251, ISO-8859-1; a value without CHARSET that is no UTF-8 is read as code
-// page 1251) but leaves its vCard escapes alone, so that a structured value (N, ADR) can still
-// be split at its semicolons. Writing quotes a parameter value that holds a colon or a
-// semicolon; the line is not folded.
+// Reading decodes a quoted-printable value's bytes as its CHARSET parameter says (UTF-8, code
+// page 1251, ISO-8859-1; without one, bytes that are no UTF-8 are code page 1251). A value written
+// as it is was decoded with the whole file already and is taken as it reads, except that
+// ISO-8859-1 gets its bytes back. The vCard escapes are left alone, so that a structured value
+// (N, ADR) can still be split at its semicolons. Writing quotes a parameter value that holds a
+// colon or a semicolon; the line is not folded.
 
 #include <map>
 #include <string>

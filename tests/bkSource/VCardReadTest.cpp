@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <tuple>
 
+#include "LocalDb/UCodePage1251.h"
 #include "bkSource/ContactFile.h"
 #include "bkSource/TextIntface.h"
 #include "bkSource/VCardReader.h"
@@ -98,6 +100,36 @@ TEST_F(VCardReadTest, FilesOfPhonesWebmailAndMailClientsBecomeContacts) {
     EXPECT_EQ(counts.Added, static_cast<int>(c.Contacts.size()));
     EXPECT_EQ(counts.Missed, 0);
     EXPECT_EQ(Contacts(), c.Contacts);
+  }
+}
+
+// Old phones write 8-bit text as it is, with the charset named beside it; the file is read once.
+TEST_F(VCardReadTest, ACharsetNamedBesideTextWrittenAsItIsReadsIntoTheSameLetters) {
+  const auto card = [](const std::string& name, const std::string& org) {
+    return "BEGIN:VCARD\r\nVERSION:2.1\r\nN;" + name + "\r\nORG;" + org + "\r\nEND:VCARD\r\n";
+  };
+  const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
+      {card("CHARSET=WINDOWS-1251:" + Utf8ToCp1251("Петров;Иван"),
+            "CHARSET=WINDOWS-1251:" + Utf8ToCp1251("Фирма")),
+       "Иван Петров", "ORG:Фирма"},
+      {card("CHARSET=ISO-8859-1:M\xFCller;J\xFCrgen", "CHARSET=ISO-8859-1:Caf\xE9"),
+       "Jürgen Müller", "ORG:Café"},
+      {card("CHARSET=UTF-8:Петров;Іван", "CHARSET=WINDOWS-1251:Фірма"), "Іван Петров",
+       "ORG:Фірма"},  // a UTF-8 file, one charset named wrongly
+      {card("CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:Gro=DF;Ren=E9",
+            "CHARSET=WINDOWS-1251;QUOTED-PRINTABLE:=D4=E8=F0=EC=E0"),
+       "René Groß", "ORG:Фирма"},
+  };
+  for (const auto& [content, name, org] : cases) {
+    SCOPED_TRACE(name);
+    const std::filesystem::path path = folder / "old.vcf";
+    std::ofstream(path, std::ios::binary) << content;
+    const std::unique_ptr<TContactSource> source = OpenContactFile(path.string());
+    TImportItem item;
+    ASSERT_TRUE(source->Next(item));
+    EXPECT_EQ(item.Contact.Name, name);
+    ASSERT_EQ(item.Extras.Properties.size(), 1u);
+    EXPECT_EQ(VCardContentLine(item.Extras.Properties[0]), org);
   }
 }
 
