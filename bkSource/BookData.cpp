@@ -358,6 +358,11 @@ void TBook::SaveExtrasAfterDelete() {
 std::int32_t TBook::CurrentKey() const { return table_.ID.Value(); }
 
 void TBook::GoToKey(std::int32_t key) {
+  if (table_.GetIndex() == &table_.IndID) {
+    table_.FindKey(TVariant(key));
+    if (table_.RecordCount() > 0 && CurrentKey() == key) return;
+    throw EGeneral("Неверный физический номер записи");
+  }
   // Keys are never given twice, so one pass over the records finds the one; the active order
   // stays as the user chose it.
   for (int i = 0; i < table_.RecordCount(); ++i) {

@@ -131,8 +131,8 @@ public:
   TContactTexts CurrentContact() const;
   // The current contact's key; after an insert, the new contact's.
   std::int32_t CurrentKey() const;
-  // Makes the contact with that key current, in the present order. Throws EGeneral when no live
-  // contact has it.
+  // Makes the contact with that key current, in the present order: one search in key order
+  // (TKeyOrderScope), else one pass. Throws EGeneral when no live contact has it.
   void GoToKey(std::int32_t key);
 
   // Whether the open book stores its texts as Unicode.

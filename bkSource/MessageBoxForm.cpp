@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <algorithm>
 
 #include "Shared/Gradient.h"
 #include "Tools/Service/DesignFont.h"
@@ -23,6 +24,12 @@ QPointer<QWidget> TheMainWindow;
 std::unique_ptr<TGlassGradienter> TheGradient;
 
 const QColor kAgeColor(176, 0, 0);
+// The designed size, and the text's room in it.
+constexpr int kWidth = 314;
+constexpr int kHeight = 142;
+constexpr int kTextHeight = 86;
+// What a box grown for a long text leaves free of the screen's height.
+constexpr int kScreenMargin = 80;
 
 TGlassGradienter& Gradient() {
   if (TheGradient == nullptr) CreateMessageBoxGradient();
@@ -77,7 +84,7 @@ TFormMessageBox::TFormMessageBox(QWidget* owner)
                          Qt::MSWindowsFixedSizeDialogHint) {
   setObjectName("FormMessageBox");
   setFont(DesignFont());
-  setFixedSize(314, 142);
+  setFixedSize(kWidth, kHeight);
   setAutoFillBackground(true);
   QPalette tinted = palette();
   tinted.setColor(QPalette::Window, HighlightTint());
@@ -90,10 +97,10 @@ void TFormMessageBox::CreateControls() {
   Bevel->setObjectName("Bevel");
   Bevel->setFrameShape(QFrame::HLine);
   Bevel->setFrameShadow(QFrame::Sunken);
-  Bevel->setGeometry(0, 100, 314, 2);
-  Image = NewLabel(this, "Image", QRect(0, 102, 314, 40));
+  Bevel->setGeometry(0, 100, kWidth, 2);
+  Image = NewLabel(this, "Image", QRect(0, 102, kWidth, 40));
 
-  LbQuery = NewLabel(this, "LbQuery", QRect(72, 8, 234, 86));
+  LbQuery = NewLabel(this, "LbQuery", QRect(72, 8, 234, kTextHeight));
   LbQuery->setAlignment(Qt::AlignCenter);
   LbQuery->setWordWrap(true);
 
@@ -161,6 +168,7 @@ void TFormMessageBox::SetText(const std::string& text, bool birthday) {
   if (!birthday) {
     LbAge->hide();
     LbQuery->setText(Text(text));
+    FitHeightToText();
     return;
   }
   // The age is the last line; the text keeps its final line break.
@@ -173,6 +181,20 @@ void TFormMessageBox::SetText(const std::string& text, bool birthday) {
   LbAge->setPalette(dark);
   LbAge->show();
   LbAge->raise();
+  FitHeightToText();
+}
+
+void TFormMessageBox::FitHeightToText() {
+  // A text longer than the designed room (a list of contacts, a long path) makes the box taller
+  // and moves the strip down, up to the screen's height; the box is used again for short texts.
+  const int most = std::max(0, screen()->availableGeometry().height() - kHeight - kScreenMargin);
+  const int extra = std::clamp(LbQuery->heightForWidth(LbQuery->width()) - kTextHeight, 0, most);
+  const int shift = kHeight + extra - height();
+  setFixedSize(kWidth, kHeight + extra);
+  LbQuery->resize(LbQuery->width(), kTextHeight + extra);
+  for (QWidget* strip : {static_cast<QWidget*>(Bevel), static_cast<QWidget*>(Image),
+                         static_cast<QWidget*>(Btn1), static_cast<QWidget*>(Btn2)})
+    strip->move(strip->x(), strip->y() + shift);
 }
 
 void TFormMessageBox::paintEvent(QPaintEvent* event) {
@@ -225,11 +247,12 @@ int ShowMessageBox(const std::string& text, const std::string& caption, int kind
   TFormMessageBox& box = *TheBox;
   const bool isMain = TheMainWindow == nullptr;
 
+  // Prepared first: a long text makes the box taller, and it is centred as it will show.
+  box.Prepare(text, caption, kind, firstCaption, firstHint, secondCaption, secondHint);
   if (isMain)
     CentreOver(box, QGuiApplication::primaryScreen()->availableGeometry());
   else
     CentreOver(box, TheMainWindow->frameGeometry());
-  box.Prepare(text, caption, kind, firstCaption, firstHint, secondCaption, secondHint);
 
   const TNormalCursor waitingForUser;
   const int result = box.exec();

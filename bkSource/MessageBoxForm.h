@@ -3,7 +3,8 @@
 // reaches the user through ShowMessageBox.
 //
 // The dialog has a fixed client size of 314 x 142: a picture on the left, the centred text, and
-// one or two buttons on the decorated bottom strip (GlassGradient.h). The kind chooses the
+// one or two buttons on the decorated bottom strip (GlassGradient.h). A text that needs more room
+// makes it taller, up to the screen's height, so that no line of it is cut off. The kind chooses the
 // buttons by its low four bits and the picture by bits 4 to 7:
 //   low bits 0  one button: Btn1 hidden; Btn2 carries the first caption and hint, is the default
 //               and gives OK for a click, Enter and Escape; only the title bar's close gives
@@ -73,6 +74,7 @@ private:
   void CreateControls();
   void SetIcon(int pictureKind);
   void SetText(const std::string& text, bool birthday);
+  void FitHeightToText();
 
   bool twoButtons_ = false;
 };

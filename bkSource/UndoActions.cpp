@@ -4,6 +4,8 @@
 #include <QMenu>
 #include <QWidget>
 
+#include "Shared/IndexedFormat.h"
+#include "bkSource/JobProgress.h"
 #include "bkSource/MenuCommand.h"
 #include "bkSource/UndoTexts.h"
 
@@ -72,9 +74,20 @@ void TUndoActions::Replay(bool undo) {
       Actions.Update(Actions.browsing_);
     }
   } after{*this};
+  if (!(undo ? history_.CanUndo() : history_.CanRedo())) return;
+  // Each change is one durable write: a step of a whole import takes long enough for the
+  // window's progress dialog, whose Stop leaves the rest of the step for the next undo or redo.
+  const int total = undo ? history_.UndoSize() : history_.RedoSize();
+  TJobProgress progress((undo ? ActUndo : ActRedo)->text().toStdString(), [total] { return total; },
+                        [](int done, std::optional<int> all) {
+                          return FormatIndexed(CurrentOf(UndoTexts).ContactsOfTotal,
+                                               {static_cast<long long>(done),
+                                                static_cast<long long>(all.value_or(done))});
+                        });
+  const auto step = [&progress](int done) { return progress.Step(done); };
   if (undo) {
-    history_.Undo();
+    history_.Undo(step);
   } else {
-    history_.Redo();
+    history_.Redo(step);
   }
 }

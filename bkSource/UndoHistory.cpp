@@ -5,6 +5,7 @@
 
 #include "LocalDb/UErrors.h"
 #include "bkSource/BookFields.h"
+#include "bkSource/KeyOrderScope.h"
 #include "bkSource/SyncState.h"
 #include "bkSource/TextIntface.h"
 
@@ -60,12 +61,12 @@ void TUndoHistory::Record(const TContactChange& change) {
   undo_.push_back(TStep{kind, {std::move(recorded)}});
 }
 
-void TUndoHistory::Undo() {
-  if (CanUndo()) Replay(undo_, redo_, true);
+void TUndoHistory::Undo(const TReplayProgress& progress) {
+  if (CanUndo()) Replay(undo_, redo_, true, progress);
 }
 
-void TUndoHistory::Redo() {
-  if (CanRedo()) Replay(redo_, undo_, false);
+void TUndoHistory::Redo(const TReplayProgress& progress) {
+  if (CanRedo()) Replay(redo_, undo_, false, progress);
 }
 
 void TUndoHistory::ForgetSyncState() const {
@@ -77,7 +78,8 @@ void TUndoHistory::ForgetSyncState() const {
   if (!state.Forget()) throw EGeneral("The sync state cannot be removed: " + state.Path());
 }
 
-void TUndoHistory::Replay(std::vector<TStep>& from, std::vector<TStep>& to, bool backwards) {
+void TUndoHistory::Replay(std::vector<TStep>& from, std::vector<TStep>& to, bool backwards,
+                          const TReplayProgress& progress) {
   EndStep();
   TStep& step = from.back();
   if (step.Kind == TUndoKind::Sync) ForgetSyncState();
@@ -88,36 +90,41 @@ void TUndoHistory::Replay(std::vector<TStep>& from, std::vector<TStep>& to, bool
   // step brings back (an import redone) go in as one batch, which saves their extras once,
   // before its commit.
   TDeferredExtrasSaves deferred(book_);
+  std::optional<TKeyOrderScope> keyOrder;
+  if (changes.size() > 1) keyOrder.emplace(book_);
   std::optional<TContactBatch> batch;
   std::map<std::int32_t, std::int32_t> movedBefore;
   if (changes.size() > 1 && BringsBackOnly(changes, backwards)) {
     batch.emplace(book_);
     movedBefore = movedKeys_;
   }
+  // An undo goes from the newest change back, a redo from the oldest on; each change replayed
+  // leaves the step at once, so that a failure leaves each list holding what matches the book.
+  // A redo turns the step around first, so that both take their changes from its end.
+  const auto turnAround = [&] {
+    if (!backwards) std::reverse(changes.begin(), changes.end());
+  };
+  turnAround();
   try {
-    // An undo goes from the newest change back, a redo from the oldest on; each change replayed
-    // leaves the step at once, so that a failure leaves each list holding what matches the book.
     while (!changes.empty()) {
-      TChange& change = backwards ? changes.back() : changes.front();
-      Apply(change, backwards, batch ? &*batch : nullptr);
-      done.Changes.push_back(std::move(change));
-      if (backwards) {
-        changes.pop_back();
-      } else {
-        changes.erase(changes.begin());
-      }
+      Apply(changes.back(), backwards, batch ? &*batch : nullptr);
+      done.Changes.push_back(std::move(changes.back()));
+      changes.pop_back();
+      if (progress && !progress(static_cast<int>(done.Changes.size()))) break;
     }
     if (batch) batch->Commit();
   } catch (...) {
     replaying_ = false;
+    turnAround();
     if (batch) ReturnUncommitted(done.Changes, changes, batch->Added(), backwards, movedBefore);
     if (backwards) std::reverse(done.Changes.begin(), done.Changes.end());
     if (!done.Changes.empty()) to.push_back(std::move(done));
     throw;
   }
   replaying_ = false;
+  turnAround();
   if (backwards) std::reverse(done.Changes.begin(), done.Changes.end());
-  from.pop_back();
+  if (changes.empty()) from.pop_back();
   to.push_back(std::move(done));
 }
 

@@ -18,9 +18,12 @@
 // other list and the rest stay where they were, so both lists keep matching the book; the
 // failure reaches the caller. A step of several contacts brought back (an import redone) is
 // replayed as one batch (ContactBatch.h), so that their extras are saved once and not once a
-// contact; only what its commits wrote counts as replayed.
+// contact; only what its commits wrote counts as replayed. A replay the caller stops half way
+// (its progress answers false) is split the same way: the changes replayed form a step of the
+// other list, the rest stay, and the next Undo or Redo goes on with them.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -50,9 +53,15 @@ public:
   TUndoKind UndoKind() const { return undo_.back().Kind; }
   TUndoKind RedoKind() const { return redo_.back().Kind; }
 
+  // How many changes Undo or Redo would replay; only when there is a step.
+  int UndoSize() const { return static_cast<int>(undo_.back().Changes.size()); }
+  int RedoSize() const { return static_cast<int>(redo_.back().Changes.size()); }
+
+  // Told the number of changes replayed after each one; false stops the replay there.
+  using TReplayProgress = std::function<bool(int done)>;
   // Does nothing without a step.
-  void Undo();
-  void Redo();
+  void Undo(const TReplayProgress& progress = {});
+  void Redo(const TReplayProgress& progress = {});
   // Forgets every step: the book was replaced under the history.
   void Clear();
 
@@ -79,9 +88,10 @@ private:
   void ForgetSyncState() const;
   static TStoredContact Store(const TContactTexts& texts);
   static TContactTexts Texts(const TStoredContact& contact);
-  // Moves the last step of `from` to `to`, replaying each change towards `target` (Before on an
-  // undo, After on a redo).
-  void Replay(std::vector<TStep>& from, std::vector<TStep>& to, bool backwards);
+  // Moves the last step of `from` (what progress let through of it) to `to`, replaying each change
+  // towards `target` (Before on an undo, After on a redo).
+  void Replay(std::vector<TStep>& from, std::vector<TStep>& to, bool backwards,
+              const TReplayProgress& progress);
   // Replays one change; a contact brought back goes into the batch when one is given.
   void Apply(TChange& change, bool backwards, TContactBatch* batch);
   // Whether every change of the step brings a contact back when replayed that way.

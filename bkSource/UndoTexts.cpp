@@ -8,6 +8,7 @@ const TLanguageTexts<TUndoTexts> UndoTexts = {{
         .RedoHint = "Повторить отменённое изменение",
         .KindNames = {"добавление", "изменение", "удаление", "импорт", "синхронизацию"},
         .ContactDeleted = "Контакт удалён — Ctrl+Z для отмены",
+        .ContactsOfTotal = "Обработано контактов: %0:d из %1:d",
     },
     {
         .UndoCaption = "Скасувати",
@@ -16,6 +17,7 @@ const TLanguageTexts<TUndoTexts> UndoTexts = {{
         .RedoHint = "Повторити скасовану зміну",
         .KindNames = {"додавання", "зміну", "видалення", "імпорт", "синхронізацію"},
         .ContactDeleted = "Контакт видалено — Ctrl+Z, щоб скасувати",
+        .ContactsOfTotal = "Оброблено контактів: %0:d з %1:d",
     },
     {
         .UndoCaption = "Undo",
@@ -24,5 +26,6 @@ const TLanguageTexts<TUndoTexts> UndoTexts = {{
         .RedoHint = "Redo the change undone last",
         .KindNames = {"add", "edit", "delete", "import", "sync"},
         .ContactDeleted = "Contact deleted — Ctrl+Z to undo",
+        .ContactsOfTotal = "Contacts done: %0:d of %1:d",
     },
 }};

@@ -16,6 +16,8 @@ struct TUndoTexts {
   std::array<std::string, 5> KindNames;
   // The status bar's offer after a delete.
   std::string ContactDeleted;
+  // The progress of a long undo or redo: %0:d contacts done of the step's %1:d.
+  std::string ContactsOfTotal;
 };
 
 extern const TLanguageTexts<TUndoTexts> UndoTexts;

@@ -200,7 +200,9 @@ void TDataGrid::SetCurrent(int row, int column) {
 }
 
 std::string TDataGrid::CellText(int column, int row) const {
-  if (!HasRecords()) return {};
+  // A long job (an undo of an import) repaints the window while it takes rows away; the grid
+  // counts its rows again when the job is done.
+  if (row >= table_->RecordCount()) return {};
   return table_->GetCellText(row, fieldNos_[static_cast<std::size_t>(column)]);
 }
 

@@ -165,3 +165,34 @@ TEST_F(MessageBoxTest, EscapedFailureIsReportedOverTheMainWindowAndTheLoopGoesOn
   EXPECT_EQ(reported.size(), std::string("Disk is full\nEGeneral :").size() + 8);
   EXPECT_EQ(FailureReport(nullptr, nullptr), "\r\n");
 }
+
+// A text longer than the designed room (the export's list of contacts code page 1251 cannot
+// write, with its question last) makes the box taller with every line shown above the strip; the
+// box, used again, has its designed size for a short text.
+TEST_F(MessageBoxTest, ALongTextMakesTheBoxTallerAndNothingIsCutOff) {
+  QWidget main;
+  main.setGeometry(40, 30, 500, 400);
+  main.show();
+  SetMainWindow(&main);
+  std::string text = "Code page 1251 cannot write every letter of these contacts:";
+  for (int n = 0; n < 10; ++n) text += "\r\nBrown \xC3\x89mile " + std::to_string(n);
+  text += "\r\n(+660)\r\nSave the file as UTF-8?";
+  ShowAndLook(
+      [](TFormMessageBox& box) {
+        const QLabel& label = *box.LbQuery;
+        EXPECT_GE(label.height(), label.heightForWidth(label.width()));
+        EXPECT_GT(box.height(), 142);
+        EXPECT_LE(label.geometry().bottom(), box.Bevel->geometry().top());
+        EXPECT_EQ(box.Btn1->geometry().bottom() + 8, box.height() - 1);
+        EXPECT_TRUE(box.rect().contains(box.Image->geometry()));
+        box.Btn2->click();
+      },
+      text, 49);
+  ShowAndLook(
+      [](TFormMessageBox& box) {
+        EXPECT_EQ(box.size(), QSize(314, 142));
+        EXPECT_EQ(box.Btn2->geometry().top(), 108);
+        box.Btn2->click();
+      },
+      "Saved", 64);
+}

@@ -5,7 +5,9 @@
 
 #include <functional>
 
+#include "LocalDb/UErrors.h"
 #include "bkSource/ContactBatch.h"
+#include "bkSource/KeyOrderScope.h"
 #include "bkSource/SyncState.h"
 #include "bkSource/TextIntface.h"
 #include "bkSource/UndoHistory.h"
@@ -157,6 +159,62 @@ TEST_F(UndoHistoryTest, ASyncUndoneOrRedoneForgetsTheSyncState) {
   stateFile.Save(state);
   history->Redo();
   EXPECT_EQ(stateFile.Load(), forgotten);
+}
+
+// A replay stopped half way, each way, in a book sorted by birthday: what was replayed becomes a
+// step of the other list, the rest stays for the next replay, and the user's order survives the
+// key order that a replay of many changes works in.
+TEST_F(UndoHistoryTest, AStoppedReplayLeavesTheRestForTheNextOne) {
+  const std::vector<std::string> before = OnDisk();
+  {
+    const TUndoStepScope step(*history, TUndoKind::Import);
+    for (const char* name : {"Dana", "Emil", "Fedir", "Galyna"})
+      book->InsertContact({name, "", "", "", "", ""});
+  }
+  const std::vector<std::string> after = OnDisk();
+  TTableBook& table = book->Table();
+  table.SetIndex(&table.IndBirthDay);
+  const auto stopAfter = [](int last) { return [last](int done) { return done < last; }; };
+
+  // Undo: one delete per change, stopped after three.
+  history->Undo(stopAfter(3));
+  EXPECT_EQ(OnDisk().size(), before.size() + 1);
+  EXPECT_EQ(history->UndoSize(), 1);
+  EXPECT_EQ(history->RedoSize(), 3);
+  EXPECT_EQ(table.GetIndex(), &table.IndBirthDay);
+  history->Undo();
+  EXPECT_EQ(OnDisk(), before);
+
+  // Redo: the first contact back alone, then the other three as one batch, stopped after one.
+  history->Redo();
+  history->Redo(stopAfter(1));
+  EXPECT_EQ(OnDisk().size(), before.size() + 2);
+  EXPECT_EQ(history->RedoSize(), 2);
+  EXPECT_EQ(history->UndoSize(), 1);
+  EXPECT_EQ(table.GetIndex(), &table.IndBirthDay);
+  history->Redo();
+  EXPECT_EQ(OnDisk(), after);
+  EXPECT_FALSE(history->CanRedo());
+
+  // Every part is a step of its own now, each undone whole.
+  for (int step = 0; step < 3; ++step) history->Undo();
+  EXPECT_EQ(OnDisk(), before);
+  EXPECT_FALSE(history->CanUndo());
+}
+
+// In key order a contact is found by one search: a key that no live contact has is refused, not
+// taken for its neighbour.
+TEST_F(UndoHistoryTest, InKeyOrderAKeyIsFoundBySearch) {
+  GoTo("Bob");
+  const std::int32_t bob = book->CurrentKey();
+  GoTo("Anna");
+  const std::int32_t anna = book->CurrentKey();
+  book->DeleteContact();
+  const TKeyOrderScope keyOrder(*book);
+  book->GoToKey(bob);
+  EXPECT_EQ(book->CurrentContact().Name, "Bob");
+  EXPECT_THROW(book->GoToKey(anna), EGeneral);
+  EXPECT_THROW(book->GoToKey(bob + 100), EGeneral);
 }
 
 // The disk refuses the second of three deletes that undo an import: the one delete that worked

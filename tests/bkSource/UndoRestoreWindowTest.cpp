@@ -3,12 +3,15 @@
 
 #include <QAction>
 #include <QListWidget>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "Tools/LocalDbCtrls/IntEdit.h"
 #include "bkSource/BackupTexts.h"
 #include "bkSource/InOut.h"
+#include "bkSource/JobProgress.h"
 #include "bkSource/RestoreForm.h"
 #include "bkSource/UndoTexts.h"
 #include "tests/bkSource/MainFormFixture.h"
@@ -36,6 +39,18 @@ protected:
     return names;
   }
   static QString Q(const std::string& text) { return QString::fromStdString(text); }
+  // Opens the window and imports a CSV file of those lines through its Import command.
+  void ImportInNewForm(const std::string& lines) {
+    const fs::path file = folder / "new.csv";
+    std::ofstream(file, std::ios::binary) << lines;
+    SetJobDialogs(
+        {[&](const TFileRequest&) { return std::optional<std::string>(file.string()); },
+         [](const std::string&, const std::string&, int, const std::string&, const std::string&,
+            const std::string&, const std::string&) { return int(mrOk); }});
+    CreateFormInLanguage();
+    form->ActImport->trigger();
+    SetJobDialogs({});
+  }
 };
 
 using TNames = std::vector<std::string>;
@@ -92,15 +107,7 @@ TEST_P(UndoRestoreWindowTest, DeleteIsOfferedForUndoAndUndoneAndRedoneByKeys) {
 // The import's contacts are one step: one Ctrl+Z takes them all back, one Ctrl+Y adds them again.
 TEST_P(UndoRestoreWindowTest, AnImportIsUndoneAndRedoneAsOneStep) {
   AddContacts({{"Anna", "", "", "", "", ""}});
-  const fs::path file = folder / "new.csv";
-  std::ofstream(file, std::ios::binary) << "Dana;;;;;\r\nEmil;;;;;\r\nFedir;;;;;\r\n";
-  SetJobDialogs(
-      {[&](const TFileRequest&) { return std::optional<std::string>(file.string()); },
-       [](const std::string&, const std::string&, int, const std::string&, const std::string&,
-          const std::string&, const std::string&) { return int(mrOk); }});
-  CreateFormInLanguage();
-  form->ActImport->trigger();
-  SetJobDialogs({});
+  ImportInNewForm("Dana;;;;;\r\nEmil;;;;;\r\nFedir;;;;;\r\n");
   const TUndoTexts& texts = UndoTexts[static_cast<std::size_t>(GetParam())];
   EXPECT_EQ(Names().size(), 4u);
   EXPECT_EQ(Action("ActUndo")->text(), Q(texts.UndoCaption + " " + texts.KindNames[3]));
@@ -111,6 +118,63 @@ TEST_P(UndoRestoreWindowTest, AnImportIsUndoneAndRedoneAsOneStep) {
   EXPECT_FALSE(Action("ActUndo")->isEnabled());
   Keys(Qt::Key_Y, Qt::ControlModifier);
   EXPECT_EQ(Names(), (TNames{"Anna", "Dana", "Emil", "Fedir"}));
+}
+
+// Undoing a long import shows the window's progress in the language, and its Stop keeps the
+// contacts not yet taken back as a step of their own: the next undo takes them, and the part
+// undone can be redone. The dialog is made to show at once; a timer, which fires only while the
+// undo lets events through, presses Stop when it sees it.
+TEST_P(UndoRestoreWindowTest, ALongUndoShowsItsProgressAndStopLeavesTheRestForTheNextUndo) {
+  constexpr int kImported = 3000;
+  AddContacts({{"Anna", "", "", "", "", ""}});
+  std::string lines;
+  for (int n = 0; n < kImported; ++n) lines += "Contact " + std::to_string(n) + ";;;;;\r\n";
+  ImportInNewForm(lines);
+  ASSERT_EQ(Names().size(), 1u + kImported);
+  // The window repaints during the undo the rows at the end, which the undo takes away first.
+  form->GridBook->scrollToBottom();
+  struct TShowAtOnce {
+    TShowAtOnce() { TJobProgress::SetShowAfter(0); }
+    ~TShowAtOnce() { TJobProgress::SetShowAfter(0.5); }
+  } showAtOnce;
+
+  std::optional<QString> title, label;
+  QTimer watcher;
+  watcher.setInterval(0);
+  QObject::connect(&watcher, &QTimer::timeout, [&] {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      auto* dialog = qobject_cast<QProgressDialog*>(widget);
+      if (title || dialog == nullptr || dialog->objectName() != "JobProgress" ||
+          !dialog->isVisible()) {
+        continue;
+      }
+      title = dialog->windowTitle();
+      label = dialog->labelText();
+      dialog->findChild<QPushButton*>()->click();
+    }
+  });
+  watcher.start();
+  Action("ActUndo")->trigger();
+  watcher.stop();
+
+  const TUndoTexts& texts = UndoTexts[static_cast<std::size_t>(GetParam())];
+  ASSERT_TRUE(title.has_value()) << "no progress dialog while the undo worked";
+  EXPECT_EQ(*title, Q(texts.UndoCaption + " " + texts.KindNames[3]));
+  const std::string& pattern = texts.ContactsOfTotal;
+  EXPECT_TRUE(label->startsWith(Q(pattern.substr(0, pattern.find("%0:d")))))
+      << label->toStdString();
+  EXPECT_TRUE(label->endsWith(QString::number(kImported))) << label->toStdString();
+  const int left = static_cast<int>(Names().size());
+  EXPECT_GT(left, 1);
+  EXPECT_LT(left, 1 + kImported);
+  EXPECT_EQ(form->GridBook->model()->rowCount(), left);
+  EXPECT_EQ(Action("ActUndo")->text(), Q(texts.UndoCaption + " " + texts.KindNames[3]));
+  EXPECT_TRUE(Action("ActRedo")->isEnabled());
+
+  Action("ActUndo")->trigger();
+  EXPECT_EQ(Names(), TNames{"Anna"});
+  Action("ActRedo")->trigger();
+  EXPECT_EQ(Names().size(), static_cast<std::size_t>(left));
 }
 
 TEST_P(UndoRestoreWindowTest, RestoreFromACopyByKeys) {
