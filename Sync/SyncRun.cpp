@@ -13,6 +13,7 @@
 #include "Sync/SyncError.h"
 #include "Sync/SyncTexts.h"
 #include "bkSource/ContactBatch.h"
+#include "bkSource/KeyOrderScope.h"
 #include "bkSource/SyncState.h"
 #include "bkSource/VCardFormat.h"
 #include "bkSource/VCardWriter.h"
@@ -65,6 +66,7 @@ TSyncSummary TSyncRun::Run() {
   }
   state_.Address = S(client_.Account().Url.toString());
   state_.User = S(client_.Account().User);
+  const TKeyOrderScope keyOrder(book_);  // every contact linked or changed is found by its key
   const TBookContacts contacts = ReadBook();
   const TUidOfKey uidOfKey = [this](std::int32_t key) { return VCardUidOf(book_, key); };
   state_.Entries = FollowMovedContacts(std::move(state_.Entries), contacts, uidOfKey);

@@ -3,7 +3,7 @@
 const TLanguageTexts<TSyncTexts> SyncTexts = {{
     {
         .Unreachable = "Сервер %0:s недоступен: %1:s",
-        .TimedOut = "Сервер %0:s не ответил за %1:d с",
+        .TimedOut = "Сервер %0:s не ответил за %1:d\u00A0с",
         .PasswordRefused = "Сервер %0:s не принял имя пользователя или пароль",
         .Refused = "Сервер %0:s отклонил запрос (HTTP %1:d)",
         .Nonsense = "Сервер %0:s дал ответ, которого сервер контактов не даёт: %1:s",
@@ -27,7 +27,7 @@ const TLanguageTexts<TSyncTexts> SyncTexts = {{
     },
     {
         .Unreachable = "Сервер %0:s недоступний: %1:s",
-        .TimedOut = "Сервер %0:s не відповів за %1:d с",
+        .TimedOut = "Сервер %0:s не відповів за %1:d\u00A0с",
         .PasswordRefused = "Сервер %0:s не прийняв ім'я користувача або пароль",
         .Refused = "Сервер %0:s відхилив запит (HTTP %1:d)",
         .Nonsense = "Сервер %0:s дав відповідь, якої сервер контактів не дає: %1:s",
@@ -51,7 +51,7 @@ const TLanguageTexts<TSyncTexts> SyncTexts = {{
     },
     {
         .Unreachable = "The server %0:s cannot be reached: %1:s",
-        .TimedOut = "The server %0:s did not answer within %1:d s",
+        .TimedOut = "The server %0:s did not answer within %1:d\u00A0s",
         .PasswordRefused = "The server %0:s refused the user name or password",
         .Refused = "The server %0:s refused the request (HTTP %1:d)",
         .Nonsense = "The server %0:s gave an answer no contacts server gives: %1:s",

@@ -8,7 +8,7 @@
 
 struct TSyncTexts {
   std::string Unreachable;      // %0:s the address, %1:s the network layer's reason
-  std::string TimedOut;         // %0:s the address, %1:d seconds
+  std::string TimedOut;         // %0:s the address, %1:d seconds (a no-break space before the unit)
   std::string PasswordRefused;  // %0:s the address
   std::string Refused;          // %0:s the address, %1:d the HTTP status
   std::string Nonsense;         // %0:s the address, %1:s what was wrong

@@ -64,6 +64,10 @@ void TJobProgress::ShowDialog() {
 }
 
 void TJobProgress::Update(int done) {
+  if (!total_) {
+    total_ = countTotal_();  // a job such as the sync learns its total only as it goes
+    if (total_) dialog_->setRange(0, *total_);
+  }
   if (total_) dialog_->setValue(std::min(done, *total_));
   dialog_->setLabelText(QString::fromStdString(describe_(done, total_)));
 }

@@ -27,8 +27,8 @@ public:
   using TDescribe = std::function<std::string(int done, std::optional<int> total)>;
 
   // caption: the dialog's title and the job's name; countTotal: how many lines the job has to
-  // do, asked once when the dialog first shows (nothing when that is unknown); describe: the
-  // dialog's text, the lines read of a file unless given.
+  // do, asked when the dialog first shows and again at each update while it says nothing (not
+  // known, or not yet); describe: the dialog's text, the lines read of a file unless given.
   TJobProgress(std::string caption, std::function<std::optional<int>()> countTotal,
                TDescribe describe = LinesReadText);
   ~TJobProgress();

@@ -37,9 +37,13 @@ public:
       : book_(book), client_(account), summary_(summary) {}
 
   void Execute() {
-    int total = 0;
+    int total = 0;  // known once the sync has compared the book with the server
     TJobProgress progress(
-        CurrentOf(SyncTexts).AccountTitle, [] { return std::nullopt; },
+        CurrentOf(SyncTexts).AccountTitle,
+        [&]() -> std::optional<int> {
+          if (total > 0) return total;
+          return std::nullopt;
+        },
         [&](int done, std::optional<int>) {
           return FormatIndexed(
               CurrentOf(SyncTexts).StepsOfTotal,

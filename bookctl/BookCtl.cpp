@@ -172,6 +172,27 @@ TContactTexts ContactFrom(const TArguments& values, std::size_t first) {
 
 std::string ContactLine(const TBook& book) { return CsvJoinLine(book.CurrentContact()); }
 
+// A line of a file shown on the terminal: its control characters written out as "\x1b" (C0 but
+// the tab, DEL) or "\u009b" (C1), so that a file cannot move the cursor, retitle the window or
+// send the terminal other commands.
+std::string ShownSafely(const std::string& text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string shown;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+    if ((byte < 0x20 && byte != '\t') || byte == 0x7F) {
+      shown += std::string("\\x") + kHex[byte >> 4] + kHex[byte & 0xF];
+    } else if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) {
+      shown += std::string("\\u00") + kHex[next >> 4] + kHex[next & 0xF];
+      ++i;
+    } else {
+      shown += text[i];
+    }
+  }
+  return shown;
+}
+
 // The import's progress on a terminal: one line, rewritten in place, once the import has run
 // for half a second. The file's lines are counted then, so a short import never reads it twice.
 class TTerminalProgress {
@@ -362,7 +383,7 @@ private:
         [&](const TCsvLine& line) {
           progress.Clear();
           err_ << "bookctl: line " << line.Number << ": " << CurrentTexts().ImportLineError << ' '
-               << line.Text << '\n';
+               << ShownSafely(line.Text) << '\n';
           return true;
         },
         [&](int line) {

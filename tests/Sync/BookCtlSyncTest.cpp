@@ -267,7 +267,7 @@ TEST_F(BookCtlSyncTest, ASyncKilledAtAnyMomentLosesNothingAndDoublesNothing) {
     QProcess process;
     process.start(BOOKCTL_PATH, list);
     ASSERT_TRUE(process.waitForStarted());
-    if (!process.waitForFinished(std::uniform_int_distribution<int>(10, 400)(random))) {
+    if (!process.waitForFinished(std::uniform_int_distribution<int>(10, 200)(random))) {
       process.kill();
       ++killedMidway;
     }

@@ -159,7 +159,7 @@ TEST(DavClientTest, AnswersNoContactsServerGivesAreClearErrors) {
       {[] { return std::make_unique<TLoopbackHttp>("", "500 Internal Server Error"); },
        "refused the request (HTTP 500)"},
       {[] { return std::make_unique<TLoopbackHttp>(TAnswer::Silence); },
-       "did not answer within 1 s", 1},
+       "did not answer within 1\u00A0s", 1},
       {[] {
          return std::make_unique<TLoopbackHttp>(QByteArray(100 << 10, 'x'), "207 Multi-Status");
        },

@@ -73,6 +73,8 @@ TEST_F(SyncRunTest, ACardChangedBetweenListingAndWritingIsMergedNotOverwritten) 
             (std::multiset<std::string>{"Ann Lee;;;1-11;;server note",
                                         "Ann Lee (conflict copy);;;1-11;;book note", "Eve;;;5;;"}));
   EXPECT_EQ(Cards().size(), 3U);
+  // The sync finds contacts in key order; the book's name order comes back after it.
+  EXPECT_EQ(book->Table().GetIndex(), &book->Table().IndName);
 }
 
 TEST_F(SyncRunTest, ACardWhoseUidTheServerHoldsElsewhereIsLinkedNotSentTwice) {

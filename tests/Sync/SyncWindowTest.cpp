@@ -7,9 +7,11 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 
 #include "Sync/SyncTexts.h"
+#include "bkSource/JobProgress.h"
 #include "bkSource/SyncForm.h"
 #include "tests/Sync/OtherClient.h"
 #include "tests/Sync/RadicaleServer.h"
@@ -43,6 +45,14 @@ protected:
   void SetUp() override {
     if (!TXvfbEnvironment::Up()) GTEST_SKIP() << "Xvfb is not installed";
   }
+  // A server of the test's own with Anna's empty address book, and another client on it.
+  void StartAddressBook() {
+    server = std::make_unique<TRadicaleServer>();
+    other = std::make_unique<TOtherClient>(server->Url());
+    other->MakeFolder("/anna/");
+    other->MakeAddressBook("/anna/contacts/");
+  }
+  QString AddressBookUrl() const { return server->Url("/anna/contacts/").toString(); }
   QAction* Action(const char* name) const { return form->findChild<QAction*>(name); }
   int Rows() const { return form->GridBook->model()->rowCount(); }
 
@@ -62,17 +72,17 @@ protected:
     EXPECT_TRUE(answered);
     if (QWidget* main = MainWindow()) QApplication::setActiveWindow(main);
   }
+
+  std::unique_ptr<TRadicaleServer> server;
+  std::unique_ptr<TOtherClient> other;
 };
 
 TEST_F(SyncWindowTest, SynchronizeAsksForTheAccountSyncsAndIsOneUndoStep) {
   if (!TRadicaleServer::Available()) GTEST_SKIP() << "radicale is not installed";
-  TRadicaleServer server;
-  TOtherClient other(server.Url());
-  other.MakeFolder("/anna/");
-  other.MakeAddressBook("/anna/contacts/");
-  other.Put("/anna/contacts/eve.vcf",
-            CardText("eve", "Eve Stone", "555", "EMAIL:eve@example.org\r\n"));
-  other.Put("/anna/contacts/dan.vcf", CardText("dan", "Dan Roe", "777"));
+  StartAddressBook();
+  other->Put("/anna/contacts/eve.vcf",
+             CardText("eve", "Eve Stone", "555", "EMAIL:eve@example.org\r\n"));
+  other->Put("/anna/contacts/dan.vcf", CardText("dan", "Dan Roe", "777"));
   AddContacts({{"Ann Lee", "", "", "111", "", ""}});
   CreateForm();
   ASSERT_EQ(QGuiApplication::platformName(), "xcb");
@@ -82,12 +92,12 @@ TEST_F(SyncWindowTest, SynchronizeAsksForTheAccountSyncsAndIsOneUndoStep) {
   bool noStoreSaid = false;
   Synchronize([&](TFormSyncAccount& dialog) {
     noStoreSaid = dialog.LbNoStore->isVisibleTo(&dialog);
-    dialog.EdAddress->setText(server.Url("/anna/contacts/").toString());
+    dialog.EdAddress->setText(AddressBookUrl());
     dialog.BtnSync->click();
   });
   EXPECT_TRUE(noStoreSaid);
   EXPECT_EQ(Rows(), 3);
-  EXPECT_EQ(other.Cards("/anna/contacts/").size(), 3U);
+  EXPECT_EQ(other->Cards("/anna/contacts/").size(), 3U);
   EXPECT_NE(form->StatusPanelText(0).toStdString().find("Book: 2 added"), std::string::npos)
       << form->StatusPanelText(0).toStdString();
 
@@ -96,10 +106,41 @@ TEST_F(SyncWindowTest, SynchronizeAsksForTheAccountSyncsAndIsOneUndoStep) {
 
   // The address is offered again at the next sync; Cancel there changes nothing.
   Synchronize([&](TFormSyncAccount& dialog) {
-    EXPECT_EQ(dialog.EdAddress->text(), server.Url("/anna/contacts/").toString());
+    EXPECT_EQ(dialog.EdAddress->text(), AddressBookUrl());
     dialog.BtnCancel->click();
   });
   EXPECT_EQ(Rows(), 1);
+}
+
+// The sync learns how many steps it has only once it has compared the book with the server; from
+// then on its progress bar counts them instead of only showing that it goes on.
+TEST_F(SyncWindowTest, TheProgressBarCountsTheStepsOnceTheSyncKnowsThem) {
+  if (!TRadicaleServer::Available()) GTEST_SKIP() << "radicale is not installed";
+  StartAddressBook();
+  std::vector<TContactTexts> contacts;
+  for (const char* name : {"Ann", "Bob", "Cid", "Dan", "Eve", "Fay"}) contacts.push_back({name, "", "", "111", "", ""});
+  AddContacts(contacts);
+  CreateForm();
+  struct TShowAtOnce {
+    TShowAtOnce() { TJobProgress::SetShowAfter(0); }
+    ~TShowAtOnce() { TJobProgress::SetShowAfter(0.5); }
+  } showAtOnce;
+  int barMaximum = 0;
+  QTimer watcher;
+  QObject::connect(&watcher, &QTimer::timeout, [&] {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      auto* bar = qobject_cast<QProgressDialog*>(widget);
+      if (bar != nullptr && bar->isVisible()) barMaximum = std::max(barMaximum, bar->maximum());
+    }
+  });
+  watcher.start(0);
+  Synchronize([&](TFormSyncAccount& dialog) {
+    dialog.EdAddress->setText(AddressBookUrl());
+    dialog.BtnSync->click();
+  });
+  watcher.stop();
+  EXPECT_EQ(other->Cards("/anna/contacts/").size(), 6U);
+  EXPECT_EQ(barMaximum, 6) << "six uploads";
 }
 
 }  // namespace

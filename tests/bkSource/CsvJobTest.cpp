@@ -368,8 +368,9 @@ TEST_F(CsvImportTest, LinesThatCannotBeReadAreOfferedAndTheRestOfAUtf8FileReadsA
 
 // A long import shows its progress in the current language while events go on being handled,
 // with the busy pointer, and its Stop keeps every contact read before it. The dialog is made to
-// show at once; a timer, which fires only while the job lets events through, presses Stop once
-// a third of the file is read.
+// show at once; a timer, which fires only while the job lets events through, presses Stop as soon
+// as the dialog shows lines read (the whole file takes a fraction of a second, so waiting for a
+// given share of it would race the job's end).
 TEST_F(CsvImportTest, ALongImportShowsItsProgressAndStopKeepsWhatWasRead) {
   struct TShowAtOnce {
     TShowAtOnce() { TJobProgress::SetShowAfter(0); }
@@ -383,6 +384,7 @@ TEST_F(CsvImportTest, ALongImportShowsItsProgressAndStopKeepsWhatWasRead) {
   struct TSeen {
     QString Title, Label, Button;
     Qt::CursorShape Pointer = Qt::ArrowCursor;
+    int LinesRead = 0;
   };
   std::optional<TSeen> seen;
   QTimer watcher;
@@ -391,14 +393,15 @@ TEST_F(CsvImportTest, ALongImportShowsItsProgressAndStopKeepsWhatWasRead) {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
       auto* dialog = qobject_cast<QProgressDialog*>(widget);
       if (seen || dialog == nullptr || dialog->objectName() != "JobProgress" ||
-          !dialog->isVisible() || dialog->value() < kLines / 3) {
+          !dialog->isVisible() || dialog->value() <= 0) {
         continue;
       }
       QPushButton* stop = dialog->findChild<QPushButton*>();
       seen =
           TSeen{dialog->windowTitle(), dialog->labelText(), stop->text(),
                 QApplication::overrideCursor() != nullptr ? QApplication::overrideCursor()->shape()
-                                                          : Qt::ArrowCursor};
+                                                          : Qt::ArrowCursor,
+                dialog->value()};
       stop->click();
     }
   });
@@ -415,7 +418,7 @@ TEST_F(CsvImportTest, ALongImportShowsItsProgressAndStopKeepsWhatWasRead) {
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);  // the busy pointer goes with the job
 
   const int added = static_cast<int>(Contacts().size());
-  EXPECT_GE(added, kLines / 3);
+  EXPECT_GE(added, seen->LinesRead);
   EXPECT_LT(added, kLines);
   ASSERT_FALSE(messages.empty());
   EXPECT_EQ(messages.back().Text,

@@ -351,14 +351,16 @@ TEST_F(BookCtlTest, ImportOfAFileThatCannotBeReadFailsAndCreatesNoBook) {
 }
 
 TEST_F(BookCtlTest, ImportRefusesDamagedUtf8NulAndOverlongLinesAndReadsTheRest) {
+  // The last refused line carries terminal commands (clear the screen, a C1 control sequence).
   Write("damaged.csv", "Зоя;1\r\nОлег\xFF;2\r\n" + std::string("Nul\0l;3\r\n", 9) + std::string(2 << 20, 'x') +
-                           "\r\nПётр;4\r\n");
+                           "\r\nПётр;4\r\nEsc\x1b[2J\xC2\x9B" "1m;;;;31.02.2000;\r\n");
   const TRun run = Run({"import", (folder / "damaged.csv").string()});
   EXPECT_EQ(run.Status, 0);
-  EXPECT_EQ(run.Out, "New contacts are added: 2\nData strings missed in import file: 3\n");
+  EXPECT_EQ(run.Out, "New contacts are added: 2\nData strings missed in import file: 4\n");
   EXPECT_EQ(run.Err, "bookctl: line 2: Can't import data string: Олег\xEF\xBF\xBD;2\n"
                      "bookctl: line 3: Can't import data string: Nul\xEF\xBF\xBDl;3\n"
-                     "bookctl: line 4: Can't import data string: " + std::string(256, 'x') + "...\n");
+                     "bookctl: line 4: Can't import data string: " + std::string(256, 'x') + "...\n"
+                     "bookctl: line 6: Can't import data string: Esc\\x1b[2J\\u009b1m;;;;31.02.2000;\n");
   EXPECT_EQ(Run({"list"}).Out, "Зоя;1;;;;\nПётр;4;;;;\n");
 }
 
