@@ -19,11 +19,13 @@ std::unique_ptr<TContactSource> OpenContactFile(const std::string& path) {
   // spreadsheet's own file): its lines would come in as contacts of garbage.
   if (!looked.empty() && first.HoldsNul)
     throw ENotContactsFile(CurrentOf(VCardTexts).NotContactsFile);
-  if (!looked.empty() && first.Readable && !IsCsvHeader(first.Text) &&
-      first.Text.find(';') == std::string::npos && first.Text.find(',') != std::string::npos) {
-    std::shared_ptr<const TForeignColumns> columns = ForeignCsvColumns(first.Text);
-    if (!columns) throw ENotContactsFile(CurrentOf(VCardTexts).NotContactsFile);
-    return ForeignCsvSource(std::move(reader), std::move(columns));  // the header is read
+  if (!looked.empty() && first.Readable && !IsCsvHeader(first.Text)) {
+    // Another program's header, separated by commas or semicolons; a comma-separated first line
+    // that is none is no file of contacts, while this program's own lines hold semicolons.
+    if (std::shared_ptr<const TForeignColumns> columns = ForeignCsvColumns(first.Text))
+      return ForeignCsvSource(std::move(reader), std::move(columns));  // the header is read
+    if (first.Text.find(';') == std::string::npos && first.Text.find(',') != std::string::npos)
+      throw ENotContactsFile(CurrentOf(VCardTexts).NotContactsFile);
   }
   for (const TCsvLine& line : looked) reader->GiveBack(line);
   return CsvContactSource(std::move(reader));

@@ -1,5 +1,6 @@
 #include "bkSource/ForeignCsv.h"
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <set>
@@ -145,9 +146,10 @@ struct TForeignColumns {
   };
   std::map<int, TPhone> Phones;  // by the number in "Phone N - ..."
   std::vector<std::string> Names;  // the header's column names, as written
+  char Separator = ',';
 };
 
-std::vector<std::string> SplitCommaRecord(const std::string& record) {
+std::vector<std::string> SplitCsvRecord(const std::string& record, char separator) {
   std::vector<std::string> values(1);
   bool quoted = false;
   for (std::size_t i = 0; i < record.size(); ++i) {
@@ -157,7 +159,7 @@ std::vector<std::string> SplitCommaRecord(const std::string& record) {
       ++i;
     } else if (c == '"') {
       quoted = !quoted;
-    } else if (c == ',' && !quoted) {
+    } else if (c == separator && !quoted) {
       values.emplace_back();
     } else {
       values.back() += c;
@@ -168,7 +170,10 @@ std::vector<std::string> SplitCommaRecord(const std::string& record) {
 
 std::shared_ptr<const TForeignColumns> ForeignCsvColumns(const std::string& header) {
   auto columns = std::make_shared<TForeignColumns>();
-  const std::vector<std::string> names = SplitCommaRecord(header);
+  // A spreadsheet saves with semicolons where the comma is the decimal sign.
+  const auto count = [&](char c) { return std::count(header.begin(), header.end(), c); };
+  columns->Separator = count(';') > count(',') ? ';' : ',';
+  const std::vector<std::string> names = SplitCsvRecord(header, columns->Separator);
   columns->Names = names;
   for (std::size_t i = 0; i < names.size(); ++i) {
     const std::string name = AsciiLower(TrimmedBlanks(names[i]));
@@ -236,7 +241,7 @@ public:
       JoinQuotedLines(*reader_, item.Line, "\n",
                       [](std::string_view text, bool open) { return open != OddQuotes(text); });
       if (item.Line.Readable) {
-        const std::vector<std::string> values = SplitCommaRecord(item.Line.Text);
+        const std::vector<std::string> values = SplitCsvRecord(item.Line.Text, columns_->Separator);
         item.Contact = ForeignCsvContact(*columns_, values);
         item.Extras = ForeignCsvExtras(*columns_, values, item.Contact);
       }

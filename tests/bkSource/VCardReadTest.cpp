@@ -92,6 +92,8 @@ TEST_F(VCardReadTest, FilesOfPhonesWebmailAndMailClientsBecomeContacts) {
       {"foreign/spreadsheet-own.csv",
        {olena, "John Smith|555-01-03|||14.07.----|Met at the conference, hall B"}},
       {"foreign/spreadsheet-titled.csv", {olena}},
+      // Saved with semicolons, as where the comma is the decimal sign: the header is no contact.
+      {"foreign/spreadsheet-semicolons.csv", {olena}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.File);
