@@ -120,17 +120,23 @@ void TSyncCommand::ApplyTexts() {
 
 void TSyncCommand::Run() {
   if (form_.ActSearchStop->isEnabled()) form_.ActSearchStop->trigger();
-  const TSyncState last = TSyncStateFile(book_.FileSystem(), book_.DataFilePath()).Load();
-  const TPasswordStore lastStore(last.Address, last.User);
+  if (typedAddress_.empty()) {
+    const TSyncState last = TSyncStateFile(book_.FileSystem(), book_.DataFilePath()).Load();
+    typedAddress_ = last.Address;
+    typedUser_ = last.User;
+  }
+  const TPasswordStore lastStore(typedAddress_, typedUser_);
   TFormSyncAccount dialog(&form_, lastStore.Available());
-  dialog.EdAddress->setText(Q(last.Address));
-  dialog.EdUser->setText(Q(last.User));
+  dialog.EdAddress->setText(Q(typedAddress_));
+  dialog.EdUser->setText(Q(typedUser_));
   dialog.EdPassword->setText(Q(lastStore.Stored().value_or("")));
   if (dialog.exec() != QDialog::Accepted) return;
   TDavAccount account;
   account.Url = QUrl(dialog.EdAddress->text().trimmed());
   account.User = dialog.EdUser->text().trimmed();
   account.Password = dialog.EdPassword->text();
+  typedAddress_ = account.Url.toString().toStdString();
+  typedUser_ = account.User.toStdString();
   if (!account.User.isEmpty()) {
     TPasswordStore(account.Url.toString().toStdString(), account.User.toStdString())
         .Keep(account.Password.toStdString());

@@ -51,4 +51,9 @@ private:
   TMainFormBook& form_;
   TBook& book_;
   TUndoActions& undo_;
+  // The address and user name last sent from the dialog in this window, offered again even when
+  // that sync failed (a mistyped password should not cost the address); empty until then, when
+  // those of the book's last sync are offered.
+  std::string typedAddress_;
+  std::string typedUser_;
 };

@@ -12,6 +12,7 @@
 
 #include "Sync/SyncTexts.h"
 #include "bkSource/JobProgress.h"
+#include "bkSource/MessageBoxForm.h"
 #include "bkSource/SyncForm.h"
 #include "tests/Sync/OtherClient.h"
 #include "tests/Sync/RadicaleServer.h"
@@ -141,6 +142,36 @@ TEST_F(SyncWindowTest, TheProgressBarCountsTheStepsOnceTheSyncKnowsThem) {
   watcher.stop();
   EXPECT_EQ(other->Cards("/anna/contacts/").size(), 6U);
   EXPECT_EQ(barMaximum, 6) << "six uploads";
+}
+
+// A sync that failed (here: no address book at the address) still has its address and user name
+// offered again, so that a mistake elsewhere does not cost them.
+TEST_F(SyncWindowTest, TheAccountOfAFailedSyncIsOfferedAgain) {
+  if (!TRadicaleServer::Available()) GTEST_SKIP() << "radicale is not installed";
+  StartAddressBook();
+  CreateForm();
+  bool failureShown = false;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    TFormMessageBox* box = FormMessageBox();
+    if (box == nullptr || !box->isVisible()) return;
+    failureShown = true;
+    box->Btn1->click();
+  });
+  closer.start(10);
+  const QString wrong = server->Url("/nobody/contacts/").toString();
+  Synchronize([&](TFormSyncAccount& dialog) {
+    dialog.EdAddress->setText(wrong);
+    dialog.EdUser->setText("anna");
+    dialog.BtnSync->click();
+  });
+  closer.stop();
+  EXPECT_TRUE(failureShown);
+  Synchronize([&](TFormSyncAccount& dialog) {
+    EXPECT_EQ(dialog.EdAddress->text(), wrong);
+    EXPECT_EQ(dialog.EdUser->text(), "anna");
+    dialog.BtnCancel->click();
+  });
 }
 
 }  // namespace
