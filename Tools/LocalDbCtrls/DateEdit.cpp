@@ -67,7 +67,12 @@ void TDateEdit::SetYearKnown(bool known) {
   if (known == yearKnown_) return;
   yearKnown_ = known;
   QString st = text();
-  st.replace(kYearStart, kYearLength, QString(kYearLength, known ? kPlaceholder : kNoYear));
+  // A year the check box hid comes back with it: ticking it by mistake costs nothing.
+  if (!known) hiddenYear_ = st.mid(kYearStart, kYearLength);
+  const QString year = !known                ? QString(kYearLength, kNoYear)
+                       : hiddenYear_.isEmpty() ? QString(kYearLength, kPlaceholder)
+                                               : hiddenYear_;
+  st.replace(kYearStart, kYearLength, year);
   SetTemplate(st, cursorPosition());
 }
 
@@ -94,6 +99,7 @@ std::string TDateEdit::DateText() const {
 void TDateEdit::SetDateText(const std::string& value) {
   const QString st = QString::fromStdString(value);
   yearKnown_ = st.mid(kYearStart) != QString(kYearLength, kNoYear);
+  hiddenYear_.clear();
   SetTemplate(st.isEmpty() ? EmptyText() : st, 0);
 }
 

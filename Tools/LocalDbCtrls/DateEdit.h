@@ -35,7 +35,8 @@ public:
   // The template without digits: "__.__.____", or "__.__.----" without a year.
   QString EmptyText() const;
   bool YearKnown() const { return yearKnown_; }
-  // Without a year the typed year is dropped; with one again its places are empty.
+  // Without a year the typed year is hidden; with one again it comes back (its places are empty
+  // for a date that came without one).
   void SetYearKnown(bool known);
 
   // The completed date, or "" when there is none. Writing "" empties the template; any other
@@ -87,4 +88,5 @@ private:
   QChar separator_ = QLatin1Char('.');
   TDateOrder dateOrder_ = TDateOrder::DayMonthYear;
   bool yearKnown_ = true;
+  QString hiddenYear_;  // the year SetYearKnown(false) took away, for its way back
 };

@@ -129,6 +129,16 @@ TEST(DateEditTest, WithoutAYearOnlyDayAndMonthAreTyped) {
   EXPECT_FALSE(w.edit->YearKnown());
   w.edit->SetYearKnown(true);
   EXPECT_EQ(w.edit->text(), QStringLiteral("29.02.____"));
+  // A year hidden by mistake comes back with the box cleared, until another date is set.
+  w.edit->SetDateText("02.09.1993");
+  w.edit->SetYearKnown(false);
+  EXPECT_EQ(w.edit->text(), QStringLiteral("02.09.----"));
+  w.edit->SetYearKnown(true);
+  EXPECT_EQ(w.edit->text(), QStringLiteral("02.09.1993"));
+  w.edit->SetYearKnown(false);
+  w.edit->SetDateText("18.12.----");
+  w.edit->SetYearKnown(true);
+  EXPECT_EQ(w.edit->text(), QStringLiteral("18.12.____"));
   w.edit->SetDateText("07.11.1975");
   EXPECT_TRUE(w.edit->YearKnown());
 }
