@@ -206,9 +206,9 @@ TContactTexts ForeignCsvContact(const TForeignColumns& columns,
   contact.Name = TrimmedBlanks(of(TRole::FullName));
   if (contact.Name.empty())
     contact.Name = VCardJoinName({of(TRole::Family), of(TRole::Given), of(TRole::Middle)});
-  contact.House = FirstValue(of(TRole::Home));
-  contact.Work = FirstValue(of(TRole::Work));
-  contact.Mobile = FirstValue(of(TRole::Mobile));
+  contact.House = PhoneWithoutExtension(FirstValue(of(TRole::Home)));
+  contact.Work = PhoneWithoutExtension(FirstValue(of(TRole::Work)));
+  contact.Mobile = PhoneWithoutExtension(FirstValue(of(TRole::Mobile)));
   TImportedPhones phones(contact);
   for (const auto& [number, phone] : columns.Phones)
     phones.Add(cell(phone.Label), FirstValue(cell(phone.Value)));

@@ -11,8 +11,20 @@ std::string* PhoneOfType(TContactTexts& contact, const std::string& typeOrLabel)
   return nullptr;
 }
 
-void TImportedPhones::Add(const std::string& typeOrLabel, const std::string& number) {
+std::string PhoneWithoutExtension(const std::string& text) {
+  const std::size_t firstDigit = text.find_first_of("0123456789");
+  if (firstDigit == std::string::npos) return text;
+  for (std::size_t i = firstDigit; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (std::isalpha(c) || c >= 0x80 || c == '#' || c == ',' || c == ';')
+      return TrimmedBlanks(text.substr(0, i));
+  }
+  return text;
+}
+
+void TImportedPhones::Add(const std::string& typeOrLabel, const std::string& text) {
   const std::string type = AsciiLower(typeOrLabel);
+  const std::string number = PhoneWithoutExtension(text);
   if (number.empty() || type.find("fax") != std::string::npos ||
       type.find("pager") != std::string::npos)
     return;
@@ -36,7 +48,8 @@ void TImportedPhones::Finish() {
   untyped_.clear();
 }
 
-bool TPlacedPhones::Claims(const std::string& number) {
+bool TPlacedPhones::Claims(const std::string& text) {
+  const std::string number = PhoneWithoutExtension(text);
   for (auto& [phone, claimed] : phones_) {
     if (!claimed && !phone->empty() && *phone == number) return claimed = true;
   }

@@ -35,10 +35,7 @@ std::vector<std::string> Components(const std::string& value) {
 
 std::string PhoneNumber(const TVCardProperty& property) {
   std::string number = TrimmedBlanks(property.Value);
-  if (AsciiLower(number.substr(0, 4)) == "tel:") {
-    number = number.substr(4);
-    number = number.substr(0, number.find(';'));  // ";ext=..." and the like
-  }
+  if (AsciiLower(number.substr(0, 4)) == "tel:") number = number.substr(4);  // ";ext=" stays
   return VCardUnescape(number);
 }
 

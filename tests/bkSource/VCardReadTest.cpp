@@ -135,6 +135,33 @@ TEST_F(VCardReadTest, ACharsetNamedBesideTextWrittenAsItIsReadsIntoTheSameLetter
   }
 }
 
+// An extension after a telephone number stays out of the book's telephone, which keeps digits
+// only: joined to the number it would make another one. A vCard and a CSV row alike.
+TEST_F(VCardReadTest, ATelephonesExtensionDoesNotJoinItsNumber) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"+380501234567 ext 5", "+380501234567"},
+      {"555-0100 x23", "555-0100"},
+      {"(044) 123-45-67 доб. 12", "(044) 123-45-67"},
+      {"+44-20-7946-0958;ext=12", "+44-20-7946-0958"},
+      {"Tel. 555-0100", "Tel. 555-0100"},  // words before the number are the field's to drop
+  };
+  for (const auto& [text, number] : cases) {
+    SCOPED_TRACE(text);
+    const std::filesystem::path vcf = folder / "ext.vcf";
+    std::ofstream(vcf, std::ios::binary)
+        << "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann\r\nTEL;TYPE=WORK:" << text << "\r\nEND:VCARD\r\n";
+    const std::filesystem::path csv = folder / "ext.csv";
+    std::ofstream(csv, std::ios::binary) << "Name,Work Phone\r\nAnn,\"" << text << "\"\r\n";
+    for (const std::filesystem::path& path : {vcf, csv}) {
+      const std::unique_ptr<TContactSource> source = OpenContactFile(path.string());
+      TImportItem item;
+      ASSERT_TRUE(source->Next(item));
+      EXPECT_EQ(item.Contact.Work, number) << path;
+      EXPECT_TRUE(item.Extras.Properties.empty()) << path << ": the telephone is no extra";
+    }
+  }
+}
+
 // The forms other programs give a birthday without a year, and dates that look like one but are
 // not.
 TEST_F(VCardReadTest, BirthdaysWithoutAYearInEveryFormTheyArrive) {
