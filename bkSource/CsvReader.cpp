@@ -3,12 +3,14 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <string_view>
 
 #include "LocalDb/UCodePage1251.h"
 #include "LocalDb/UErrors.h"
+#include "bkSource/CodePage1252.h"
 #include "bkSource/TextIntface.h"
 
 namespace {
@@ -41,19 +43,37 @@ void ForEachUtf8Sequence(std::string_view bytes, TVisit visit) {
   }
 }
 
-struct TUtf8Tally {
-  std::size_t WellFormed = 0;  // sequences of two bytes or more
+struct TEncodingEvidence {
+  std::size_t WellFormed = 0;  // UTF-8 sequences of two bytes or more
   std::size_t Malformed = 0;
+  // Of the bytes above 127: those beside another one, as the letters of a Cyrillic word in code
+  // page 1251 are, and those alone beside an ASCII letter, as a Western accented letter is
+  // ("José", "Müller").
+  std::size_t InRuns = 0;
+  std::size_t AmongAsciiLetters = 0;
 };
 
-void AddToTally(TUtf8Tally& tally, std::string_view bytes) {
+bool IsHigh(char c) { return static_cast<unsigned char>(c) >= 0x80; }
+bool IsAsciiLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
+
+void AddEvidence(TEncodingEvidence& evidence, std::string_view bytes) {
   ForEachUtf8Sequence(bytes, [&](std::size_t, std::size_t length, bool wellFormed) {
     if (!wellFormed) {
-      ++tally.Malformed;
+      ++evidence.Malformed;
     } else if (length > 1) {
-      ++tally.WellFormed;
+      ++evidence.WellFormed;
     }
   });
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (!IsHigh(bytes[i])) continue;
+    const char before = i > 0 ? bytes[i - 1] : ' ';
+    const char after = i + 1 < bytes.size() ? bytes[i + 1] : ' ';
+    if (IsHigh(before) || IsHigh(after)) {
+      ++evidence.InRuns;
+    } else if (IsAsciiLetter(before) || IsAsciiLetter(after)) {
+      ++evidence.AmongAsciiLetters;
+    }
+  }
 }
 
 // The bytes as UTF-8 with each malformed sequence replaced; damaged tells whether there was one.
@@ -144,20 +164,24 @@ void TCsvReader::SkipRestOfLine() {
 }
 
 void TCsvReader::DecideEncoding(const TRawLine& first) {
-  TUtf8Tally tally;
-  AddToTally(tally, first.Bytes);
+  TEncodingEvidence evidence;
+  AddEvidence(evidence, first.Bytes);
   // Each line counts one byte more, so that a run of empty lines also ends the look-ahead; a
   // line that is too long ends it too, since its end may never come.
   std::size_t gathered = first.Bytes.size() + 1;
   bool more = !first.TooLong;
   TRawLine next;
   while (more && gathered < kEvidenceBytes && ReadRawLine(next)) {
-    AddToTally(tally, next.Bytes);
+    AddEvidence(evidence, next.Bytes);
     gathered += next.Bytes.size() + 1;
     more = !next.TooLong;
     lookAhead_.push_back(std::move(next));
   }
-  encoding_ = tally.WellFormed > tally.Malformed ? TEncoding::Utf8 : TEncoding::Cp1251;
+  if (evidence.WellFormed > evidence.Malformed) {
+    encoding_ = TEncoding::Utf8;
+  } else {
+    encoding_ = evidence.AmongAsciiLetters > evidence.InRuns ? TEncoding::Cp1252 : TEncoding::Cp1251;
+  }
 }
 
 bool TCsvReader::Next(TCsvLine& line) {
@@ -190,6 +214,8 @@ void TCsvReader::Decode(const TRawLine& raw, int number, TCsvLine& line) const {
   // An undecided file has shown no byte above 127 yet, and ASCII reads alike in both encodings.
   if (encoding_ == TEncoding::Cp1251) {
     Cp1251ToUtf8(bytes, line.Text);
+  } else if (encoding_ == TEncoding::Cp1252) {
+    Cp1252ToUtf8(bytes, line.Text);
   } else if (IsValidUtf8(bytes)) {
     line.Text.assign(bytes);  // what nearly every line of a UTF-8 file is: nothing to repair
   } else {

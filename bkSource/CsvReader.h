@@ -7,10 +7,13 @@
 // The encoding is decided once per file. A file that starts with a UTF-8 byte order mark is UTF-8.
 // Otherwise the first line that holds a byte above 127, with the lines that follow it up to about
 // 64 KiB, is the evidence: when its well-formed UTF-8 sequences of two or more bytes outnumber the
-// bytes that are not UTF-8, the file is UTF-8, else code page 1251. Cyrillic text in code page 1251
-// forms such a sequence only by chance (a capital followed by "ё", say), while a UTF-8 file stays
-// UTF-8 even with a few damaged bytes, which are then reported instead of being read as code page
-// 1251 and turning every letter of the file into two wrong ones.
+// bytes that are not UTF-8, the file is UTF-8. Cyrillic text in code page 1251 forms such a
+// sequence only by chance (a capital followed by "ё", say), while a UTF-8 file stays UTF-8 even
+// with a few damaged bytes, which are then reported instead of being read as code page 1251 and
+// turning every letter of the file into two wrong ones. Otherwise the file is in a single-byte
+// code page: the Western 1252 when more of its bytes above 127 stand alone beside an ASCII letter
+// (the accents of "José", "Müller", as a Western spreadsheet saves them) than beside another such
+// byte (the letters of a Cyrillic word), else code page 1251, this program's own.
 //
 // A line that cannot be read as it stands comes out as not Readable, so the import refuses it
 // rather than guess: it holds a NUL byte (which would cut a value short), or bytes that are not
@@ -51,7 +54,7 @@ public:
   void GiveBack(const TCsvLine& line) { givenBack_.push_back(line); }
 
 private:
-  enum class TEncoding { Undecided, Utf8, Cp1251 };
+  enum class TEncoding { Undecided, Utf8, Cp1251, Cp1252 };
   struct TRawLine {
     std::string Bytes;  // at most MaxLineBytes of them
     bool TooLong = false;

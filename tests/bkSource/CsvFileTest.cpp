@@ -78,6 +78,12 @@ TEST_F(CsvFileTest, EncodingsAndLineEnds) {
       // "Пё" is a well-formed UTF-8 pair in code page 1251 bytes; the rest of the text is not.
       {"code page 1251 that looks like UTF-8 in places", Utf8ToCp1251("Пётр;1\r\nЗоя;2\r\n"),
        {"Пётр;1", "Зоя;2"}},
+      // A Western spreadsheet's file: accents alone beside Latin letters, a typographic quote.
+      {"code page 1252", "Jos\xE9 M\xFCller,\x93Zo\xEB\x94\r\nRen\xE9" "e \x80 5\r\n",
+       {"José Müller,“Zoë”", "Renée € 5"}},
+      // Latin names beside Cyrillic ones and single Cyrillic letters: still code page 1251.
+      {"code page 1251 with Latin names", Utf8ToCp1251("Anna;Київ\r\nBob з Ірпеня;1\r\n"),
+       {"Anna;Київ", "Bob з Ірпеня;1"}},
   };
   for (const auto& [name, bytes, lines] : cases) {
     SCOPED_TRACE(name);
