@@ -7,8 +7,10 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "LocalDb/UCodePage1251.h"
 #include "LocalDb/UErrors.h"
 #include "Platform/DataFolders.h"
+#include "Shared/IndexedFormat.h"
 #include "Shared/Names.h"
 #include "bkSource/BookBackups.h"
 #include "bkSource/BookData.h"
@@ -23,6 +25,7 @@
 #include "bkSource/UnicodeTexts.h"
 #include "bkSource/VCardTexts.h"
 #include "bkSource/VCardWriter.h"
+#include "bookctl/CutTexts.h"
 #include "bookctl/SyncCommand.h"
 
 const char* const UsageText =
@@ -276,14 +279,31 @@ private:
 
   void Add(const TArguments& arguments) {
     book_.Open(true);
-    book_.InsertContact(ContactFrom(arguments, 0));
+    const TContactTexts contact = ContactFrom(arguments, 0);
+    book_.InsertContact(contact);
     TellOfUnicode();
+    TellOfCuts(contact);
   }
 
   void Edit(const TArguments& arguments) {
     GoToName(arguments[0]);
-    book_.EditContact(ContactFrom(arguments, 1));
+    const TContactTexts contact = ContactFrom(arguments, 1);
+    book_.EditContact(contact);
     TellOfUnicode();
+    TellOfCuts(contact);
+  }
+
+  // The name and note keep as many characters as their fields hold.
+  void TellOfCuts(const TContactTexts& contact) {
+    const TTableBook& table = book_.Table();
+    const TCutTexts& texts = CurrentOf(CutTexts);
+    const auto tell = [&](const std::string& text, const TStringField& field, const std::string& cut) {
+      const int most = field.MaxLength();
+      if (Utf8Length(text) > static_cast<std::size_t>(most))
+        err_ << "bookctl: " << FormatIndexed(cut, {static_cast<long long>(most)}) << '\n';
+    };
+    tell(contact.Name, table.Name, texts.NameCut);
+    tell(contact.Note, table.Note, texts.NoteCut);
   }
 
   void TellOfUnicode() {

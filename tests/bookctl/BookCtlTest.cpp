@@ -520,11 +520,20 @@ TEST_F(BookCtlTest, LimitsCountCharactersNotBytes) {
   for (int i = 0; i < 40; ++i) emoji += "😀";
   std::string sharpS;
   for (int i = 0; i < 300; ++i) sharpS += "ß";
-  EXPECT_EQ(Run({"add", emoji, "", "", "", "", sharpS}).Status, 0);
+  const TRun added = Run({"add", emoji, "", "", "", "", sharpS});
+  EXPECT_EQ(added.Status, 0);
+  // After the word that the book became a Unicode one, the user is told of the cuts.
+  EXPECT_TRUE(added.Err.ends_with(
+      "bookctl: The name is longer than the 36 characters the book holds and was cut to them\n"
+      "bookctl: The note is longer than the 252 characters the book holds and was cut to them\n"))
+      << added.Err;
   const std::string line = Run({"list"}).Out;
   const std::size_t separator = line.find(';');
   EXPECT_EQ(line.substr(0, separator), emoji.substr(0, 36 * 4));
   EXPECT_EQ(line.substr(line.rfind(';') + 1), sharpS.substr(0, 252 * 2) + "\n");
+  const std::string kept = line.substr(0, separator);
+  EXPECT_EQ(Run({"edit", kept, kept, "", "", "", "", sharpS.substr(0, 252 * 2)}).Err, "")
+      << "texts that fit are not told of";
 }
 
 TEST_F(BookCtlTest, ACodePage1251BookStaysByteForByteWhatItWas) {
