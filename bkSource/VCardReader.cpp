@@ -228,11 +228,18 @@ bool TVCardSource::NextCard(TVCardCard& card, TCsvLine& begin) {
 
 bool TVCardSource::Next(TImportItem& item) {
   TVCardCard card;
-  if (!NextCard(card, item.Line)) return false;
-  item.Contact = VCardToContact(card);
-  item.Extras = VCardExtras(card, item.Contact);
-  item.Line.Text = item.Contact.Name.empty() ? item.Line.Text : item.Contact.Name;
-  return true;
+  while (NextCard(card, item.Line)) {
+    item.Contact = VCardToContact(card);
+    item.Extras = VCardExtras(card, item.Contact);
+    // A card with nothing in it (a phone writes one for an entry it emptied) is no contact.
+    const TContactTexts& c = item.Contact;
+    const bool empty = (c.Name + c.House + c.Work + c.Mobile + c.Birth + c.Note).empty() &&
+                       item.Extras.Properties.empty();
+    if (item.Line.Readable && empty) continue;
+    item.Line.Text = item.Contact.Name.empty() ? item.Line.Text : item.Contact.Name;
+    return true;
+  }
+  return false;
 }
 
 bool StartsAsVCard(TCsvReader& reader) {

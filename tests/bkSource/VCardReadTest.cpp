@@ -231,6 +231,21 @@ TEST_F(VCardReadTest, AFileThatIsNoTextIsRefusedWhole) {
   EXPECT_EQ(Contacts(), std::vector<std::string>{"Kept|||||"});
 }
 
+// A phone writes an emptied entry as a card with nothing in it: no blank contact comes of it,
+// while a card with only an e-mail address is still a contact.
+TEST_F(VCardReadTest, ACardWithNothingInItAddsNoContact) {
+  const std::filesystem::path path = folder / "emptied.vcf";
+  std::ofstream(path, std::ios::binary)
+      << "BEGIN:VCARD\r\nVERSION:2.1\r\nN:;;;;\r\nEND:VCARD\r\n"
+         "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann\r\nEND:VCARD\r\n"
+         "BEGIN:VCARD\r\nVERSION:3.0\r\nEND:VCARD\r\n"
+         "BEGIN:VCARD\r\nVERSION:3.0\r\nEMAIL:x@example.org\r\nEND:VCARD\r\n";
+  const TCsvImportCounts counts = Import(path.string());
+  EXPECT_EQ(counts.Added, 2);
+  EXPECT_EQ(counts.Missed, 0);
+  EXPECT_EQ(Contacts(), (std::vector<std::string>{"|||||", "Ann|||||"}));
+}
+
 TEST_F(VCardReadTest, ACardTheFileEndsInsideIsRefusedAndTheRestKept) {
   const std::filesystem::path path = folder / "two.vcf";
   std::ofstream(path, std::ios::binary) << "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Whole\r\nEND:VCARD\r\n"
