@@ -48,7 +48,7 @@ bool TJobProgress::Step(int done) {
 }
 
 void TJobProgress::ShowDialog() {
-  total_ = countTotal_();
+  if (!total_) total_ = countTotal_();
   dialog_ = std::make_unique<QProgressDialog>(MainWindow());
   dialog_->setObjectName("JobProgress");
   dialog_->setWindowTitle(QString::fromStdString(caption_));
@@ -63,11 +63,12 @@ void TJobProgress::ShowDialog() {
   QApplication::setOverrideCursor(Qt::BusyCursor);
 }
 
+void TJobProgress::SetTotal(int total) {
+  total_ = total;
+  if (dialog_ != nullptr) dialog_->setRange(0, total);
+}
+
 void TJobProgress::Update(int done) {
-  if (!total_) {
-    total_ = countTotal_();  // a job such as the sync learns its total only as it goes
-    if (total_) dialog_->setRange(0, *total_);
-  }
   if (total_) dialog_->setValue(std::min(done, *total_));
   dialog_->setLabelText(QString::fromStdString(describe_(done, total_)));
 }

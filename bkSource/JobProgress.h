@@ -27,8 +27,8 @@ public:
   using TDescribe = std::function<std::string(int done, std::optional<int> total)>;
 
   // caption: the dialog's title and the job's name; countTotal: how many lines the job has to
-  // do, asked when the dialog first shows and again at each update while it says nothing (not
-  // known, or not yet); describe: the dialog's text, the lines read of a file unless given.
+  // do, asked once when the dialog first shows (nothing when that is unknown); describe: the
+  // dialog's text, the lines read of a file unless given.
   TJobProgress(std::string caption, std::function<std::optional<int>()> countTotal,
                TDescribe describe = LinesReadText);
   ~TJobProgress();
@@ -37,6 +37,9 @@ public:
 
   // done lines so far; false once the user asked to stop.
   bool Step(int done);
+  // The total of a job that learns it as it goes (the sync, once it has compared the book with
+  // the server); the bar counts from then on.
+  void SetTotal(int total);
 
   // How long a job runs before its dialog shows; tests shorten it. Half a second by default.
   static void SetShowAfter(double seconds);

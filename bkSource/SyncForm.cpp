@@ -39,11 +39,7 @@ public:
   void Execute() {
     int total = 0;  // known once the sync has compared the book with the server
     TJobProgress progress(
-        CurrentOf(SyncTexts).AccountTitle,
-        [&]() -> std::optional<int> {
-          if (total > 0) return total;
-          return std::nullopt;
-        },
+        CurrentOf(SyncTexts).AccountTitle, [] { return std::nullopt; },
         [&](int done, std::optional<int>) {
           return FormatIndexed(
               CurrentOf(SyncTexts).StepsOfTotal,
@@ -59,6 +55,7 @@ public:
     ticker.start(100);
     const TSyncSummary summary = TSyncRun(book_, client_, [&](int stepsDone, int stepsTotal) {
                                    done = stepsDone;
+                                   if (stepsTotal != total) progress.SetTotal(stepsTotal);
                                    total = stepsTotal;
                                    step();
                                  }).Run();

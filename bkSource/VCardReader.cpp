@@ -233,8 +233,8 @@ bool TVCardSource::Next(TImportItem& item) {
     item.Extras = VCardExtras(card, item.Contact);
     // A card with nothing in it (a phone writes one for an entry it emptied) is no contact.
     const TContactTexts& c = item.Contact;
-    const bool empty = (c.Name + c.House + c.Work + c.Mobile + c.Birth + c.Note).empty() &&
-                       item.Extras.Properties.empty();
+    const bool empty = c.Name.empty() && c.House.empty() && c.Work.empty() && c.Mobile.empty() &&
+                       c.Birth.empty() && c.Note.empty() && item.Extras.Properties.empty();
     if (item.Line.Readable && empty) continue;
     item.Line.Text = item.Contact.Name.empty() ? item.Line.Text : item.Contact.Name;
     return true;
